@@ -1,0 +1,31 @@
+#include "engine/catalog.h"
+
+#include "engine/settings_lists.h"
+#include "platform/text.h"
+
+namespace engine {
+
+const char* const kKindGeneral = "General";
+const char* const kKindForum = "Forum";
+const char* const kKindHP = "HP";
+const char* const kKindPatio = "Patio";
+
+std::vector<std::string> AllServices(const platform::ProfileFile& ini) { return ReadList(ini, "NIFObject"); }
+
+std::vector<std::string> ServicesOfKind(const platform::ProfileFile& ini, const std::string& kind) {
+  std::vector<std::string> out;
+  for (const std::string& name : AllServices(ini))
+    if (ini.ReadString(name, "Kind", "") == kind) out.push_back(name);
+  return out;
+}
+
+std::string FindService(const platform::ProfileFile& ini, const std::string& kind, const std::string& key,
+                        const std::string& value, bool ignoreCase) {
+  for (const std::string& name : ServicesOfKind(ini, kind)) {
+    std::string v = ini.ReadString(name, key, "");
+    if (ignoreCase ? platform::EqualsIgnoreCase(v, value) : v == value) return name;
+  }
+  return std::string();
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// The service catalogue: [NIFObject] in display order, each service's keys in
+// its own section. The four per-kind lists are that order filtered by Kind.
+#include <string>
+#include <vector>
+
+#include "platform/profile.h"
+
+namespace engine {
+
+extern const char* const kKindGeneral;  // "General"
+extern const char* const kKindForum;    // "Forum"
+extern const char* const kKindHP;       // "HP"
+extern const char* const kKindPatio;    // "Patio"
+
+// Every service name of [NIFObject], in display order.
+std::vector<std::string> AllServices(const platform::ProfileFile& ini);
+// The services whose Kind equals kind exactly, in display order.
+std::vector<std::string> ServicesOfKind(const platform::ProfileFile& ini, const std::string& kind);
+// The first service of that kind whose key equals value (ASCII case ignored when
+// asked); "" when there is none.
+std::string FindService(const platform::ProfileFile& ini, const std::string& kind, const std::string& key,
+                        const std::string& value, bool ignoreCase);
+
+}  // namespace engine

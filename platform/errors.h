@@ -1,0 +1,25 @@
+#pragma once
+// Failures that the handler guard shows in the error box. what() is CP932 text.
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A string that is not an integer or not a date.
+class ConvertError : public Error {
+ public:
+  using Error::Error;
+};
+
+// A profile file that could not be written: "<file> に書き込めません".
+class WriteError : public Error {
+ public:
+  using Error::Error;
+};
+
+}  // namespace platform

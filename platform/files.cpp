@@ -1,0 +1,245 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace platform {
+
+std::string SysPath(const std::string& cp932Path) { return Cp932ToUtf8(cp932Path); }
+std::string FromSysPath(const std::string& utf8Path) { return Utf8ToCp932(utf8Path); }
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// UTF-8 folder from the environment, made and returned as CP932 ending in '/'.
+std::string SettledFolder(const char* var, const char* xdgVar, const char* homeSub) {
+  std::string dir = Env(var);
+  if (dir.empty()) {
+    std::string xdg = Env(xdgVar);
+    if (!xdg.empty()) dir = xdg + "/marvoli";
+    else dir = Env("HOME") + "/" + homeSub + "/marvoli";
+  }
+  std::string cp = WithSlash(FromSysPath(dir));
+  ForceDirectories(cp);
+  return cp;
+}
+
+bool StatPath(const std::string& cp932, struct stat& st) { return ::stat(SysPath(cp932).c_str(), &st) == 0; }
+
+}  // namespace
+
+std::string WindowsDir() { return SettledFolder("MARVOLI_WINDIR", "XDG_CONFIG_HOME", ".config"); }
+std::string ProgramDir() { return SettledFolder("MARVOLI_HOME", "XDG_DATA_HOME", ".local/share"); }
+
+const std::string& ProgramBaseName() {
+  static const std::string name = "MARVOLI";
+  return name;
+}
+
+std::string ProgramFile(const std::string& ext) { return ProgramDir() + ProgramBaseName() + "." + ext; }
+
+std::string ResolvePath(const std::string& path) {
+  struct stat st;
+  if (path.empty() || StatPath(path, st)) return path;
+  std::string folder = ExtractFilePath(path);
+  std::string name = ExtractFileName(path);
+  if (name.empty()) return path;
+  std::string resolvedFolder = folder.empty() ? folder : ResolvePath(folder.substr(0, folder.size() - 1)) + "/";
+  if (folder == "/") resolvedFolder = "/";
+  for (const std::string& entry : ListFolder(resolvedFolder.empty() ? std::string(".") : resolvedFolder)) {
+    if (EqualsIgnoreCase(entry, name)) return resolvedFolder + entry;
+  }
+  return resolvedFolder + name;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return StatPath(ResolvePath(path), st) && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st;
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return StatPath(ResolvePath(p), st) && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const std::string& path) { return ::unlink(SysPath(ResolvePath(path)).c_str()) == 0; }
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return ::rename(SysPath(ResolvePath(from)).c_str(), SysPath(ResolvePath(to)).c_str()) == 0;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  auto bytes = ReadFileBytes(from);
+  return bytes && WriteFileAtomic(to, *bytes);
+}
+
+bool ForceDirectories(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty()) return false;
+  if (DirectoryExists(p)) return true;
+  std::string parent = ExtractFilePath(p);
+  if (!parent.empty() && parent != "/" && !ForceDirectories(parent)) return false;
+  return ::mkdir(SysPath(p).c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  int fd = ::open(SysPath(ResolvePath(path)).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned newMode) {
+  std::string target = SysPath(ResolvePath(path));
+  mode_t mode = newMode;
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  std::string slash = target.substr(0, target.rfind('/') + 1);
+  std::string tmpl = slash + ".tmp-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, mode) == 0;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
+  if (!ok) ::unlink(name.data());
+  return ok;
+}
+
+bool AppendFileBytes(const std::string& path, const std::string& bytes) {
+  int fd = ::open(SysPath(ResolvePath(path)).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) { ok = false; break; }
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string cur;
+  size_t i = 0;
+  bool pending = false;
+  while (i < bytes.size()) {
+    char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+      pending = false;
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      cur.push_back(c);
+      pending = true;
+    }
+    ++i;
+  }
+  if (pending) lines.push_back(cur);
+  return lines;
+}
+
+std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return SplitLines(*bytes);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  return WriteFileAtomic(path, JoinLines(lines));
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(SysPath(folder.empty() ? std::string(".") : folder).c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names.push_back(FromSysPath(e->d_name));
+  }
+  ::closedir(d);
+  return names;
+}
+
+std::string ExtractFileName(const std::string& path) {
+  size_t p = path.rfind('/');
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string ExtractFilePath(const std::string& path) {
+  size_t p = path.rfind('/');
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+std::string ExtractFileExt(const std::string& path) {
+  std::string name = ExtractFileName(path);
+  size_t p = name.rfind('.');
+  return p == std::string::npos ? std::string() : name.substr(p);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+  std::string folder = ExtractFilePath(path);
+  std::string name = ExtractFileName(path);
+  size_t p = name.rfind('.');
+  if (p != std::string::npos) name.erase(p);
+  return folder + name + ext;
+}
+
+std::string WithSlash(const std::string& folder) {
+  if (folder.empty() || folder.back() == '/') return folder;
+  return folder + "/";
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// Folders and files. Paths are CP932 with '/' as separator; they become UTF-8
+// only where they reach a system call. Opening, testing, deleting and renaming
+// resolve an existing file's name ignoring case, as the original file system did;
+// a new file gets its name as written.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// CP932 path -> UTF-8 path for the operating system, and back.
+std::string SysPath(const std::string& cp932Path);
+std::string FromSysPath(const std::string& utf8Path);
+
+// The Windows directory ($MARVOLI_WINDIR, $XDG_CONFIG_HOME/marvoli, ~/.config/marvoli)
+// and the program folder ($MARVOLI_HOME, $XDG_DATA_HOME/marvoli, ~/.local/share/marvoli),
+// both ending in '/', created with mode 0700 when missing.
+std::string WindowsDir();
+std::string ProgramDir();
+// A file beside the program: "MARVOLI." + ext.
+std::string ProgramFile(const std::string& ext);
+// The program's base name, "MARVOLI".
+const std::string& ProgramBaseName();
+
+// The existing file or folder whose last component matches path's ignoring ASCII
+// case (the exact name first); path itself when nothing matches.
+std::string ResolvePath(const std::string& path);
+
+bool FileExists(const std::string& path);       // a regular file
+bool DirectoryExists(const std::string& path);
+bool DeleteFile(const std::string& path);
+bool RenameFile(const std::string& from, const std::string& to);
+bool CopyFile(const std::string& from, const std::string& to);
+// Creates the folder and its parents (mode 0700 for new ones).
+bool ForceDirectories(const std::string& path);
+
+// Whole-file access; nullopt when the file cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+// Replaces the file through a temporary file in the same folder. A new file gets
+// newMode; an existing one keeps its mode.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned newMode = 0644);
+// Appends, creating the file when missing.
+bool AppendFileBytes(const std::string& path, const std::string& bytes);
+
+// Lines split at CR LF, LF or CR; a final line end adds no empty line.
+std::vector<std::string> SplitLines(const std::string& bytes);
+std::optional<std::vector<std::string>> ReadLines(const std::string& path);
+// Lines joined, each ended with CR LF.
+std::string JoinLines(const std::vector<std::string>& lines);
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
+
+// Names (CP932) of the entries of a folder, "." and ".." left out.
+std::vector<std::string> ListFolder(const std::string& folder);
+
+// Path pieces, '/' as separator.
+std::string ExtractFileName(const std::string& path);   // after the last '/'
+std::string ExtractFilePath(const std::string& path);   // up to and with the last '/'
+std::string ExtractFileExt(const std::string& path);    // from the last '.' of the name, with it
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
+// A folder text with a '/' at its end (unchanged when empty or already there).
+std::string WithSlash(const std::string& folder);
+
+}  // namespace platform

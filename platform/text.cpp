@@ -1,0 +1,113 @@
+#include "platform/text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+std::string Convert(const char* to, const char* from, std::string_view in) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv cannot convert ") + from);
+  std::string out;
+  out.resize(in.size() * 4 + 16);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char* dst = out.data();
+  size_t dstLeft = out.size();
+  while (srcLeft > 0) {
+    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      size_t used = dst - out.data();
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      dstLeft = out.size() - used;
+      continue;
+    }
+    // EILSEQ or EINVAL: replace the offending byte and go on.
+    if (dstLeft == 0) {
+      size_t used = dst - out.data();
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      dstLeft = out.size() - used;
+    }
+    *dst++ = '?';
+    --dstLeft;
+    ++src;
+    --srcLeft;
+  }
+  out.resize(dst - out.data());
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  bool ascii = true;
+  for (unsigned char c : cp932) if (c >= 0x80) { ascii = false; break; }
+  if (ascii) return std::string(cp932);
+  return Convert("UTF-8", "CP932", cp932);
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  bool ascii = true;
+  for (unsigned char c : utf8) if (c >= 0x80) { ascii = false; break; }
+  if (ascii) return std::string(utf8);
+  return Convert("CP932", "UTF-8", utf8);
+}
+
+bool IsTrailByteAt(std::string_view s, std::size_t i) {
+  std::size_t p = 0;
+  while (p < i) p += IsLeadByte(s[p]) ? 2 : 1;
+  return p > i;
+}
+
+std::string SafeCut(std::string_view s, std::size_t maxBytes) {
+  if (s.size() <= maxBytes) return std::string(s);
+  std::size_t n = maxBytes;
+  if (n > 0 && IsTrailByteAt(s, n)) --n;
+  return std::string(s.substr(0, n));
+}
+
+std::string AsciiUpper(std::string_view s) {
+  std::string r(s);
+  // Only bytes outside double-byte characters change.
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (IsLeadByte(r[i])) { ++i; continue; }
+    if (r[i] >= 'a' && r[i] <= 'z') r[i] = static_cast<char>(r[i] - 'a' + 'A');
+  }
+  return r;
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string r(s);
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (IsLeadByte(r[i])) { ++i; continue; }
+    if (r[i] >= 'A' && r[i] <= 'Z') r[i] = static_cast<char>(r[i] - 'A' + 'a');
+  }
+  return r;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && AsciiUpper(a) == AsciiUpper(b);
+}
+
+std::string IntToStr(long long v) { return std::to_string(v); }
+
+}  // namespace platform
+
+const std::string& operator""_sj(const char* utf8, std::size_t n) {
+  static std::mutex mu;
+  static std::map<std::string, std::string, std::less<>> cache;
+  std::lock_guard<std::mutex> lock(mu);
+  std::string_view key(utf8, n);
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(std::string(key), platform::Utf8ToCp932(key)).first;
+  return it->second;
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the program and starts it on the sample setup in build/sample
+# (the user's own settings are never touched).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh | grep -v '^\[' || true
+root="$PWD/build/sample"
+mkdir -p "$root/windows" "$root/home" "$root/dde"
+export MARVOLI_WINDIR="$root/windows" MARVOLI_HOME="$root/home" MARVOLI_DDE_DIR="$root/dde"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run: no display; starting under Xvfb (nothing will be visible)" >&2
+  exec xvfb-run -a build/bin/marvoli "$@"
+fi
+exec build/bin/marvoli "$@"
