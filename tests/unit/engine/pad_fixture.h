@@ -31,18 +31,23 @@ class PadFixture : public ::testing::Test {
   // The catalogue in display order: a General service whose Id looks like an
   // HP host, the forum FTEST, a second forum with the same GO word in other
   // letters, the PATIO of PAT00001 and the HP of AAA00001.
-  void WriteSettings(const Lines& extra) {
+  // extraServices more services named S0, S1, ... follow in the list, their
+  // sections given in extra.
+  void WriteSettings(const Lines& extra, int extraServices = 0) {
     Lines ini = {
         "[Marvoli]",
         "LogFileFolder=" + logs_,
         "DownloadFileFolder=" + downloads_,
         "[NIFObject]",
-        "Count=5",
+        "Count=" + platform::IntToStr(5 + extraServices),
         "0=" + "メール"_sj,
         "1=" + "テストフォーラム"_sj,
         "2=" + "二番目"_sj,
         "3=" + "パティオ"_sj,
         "4=" + "ホームページ"_sj,
+    };
+    for (int i = 0; i < extraServices; ++i) ini.push_back(platform::IntToStr(5 + i) + "=S" + platform::IntToStr(i));
+    Lines sections = {
         "[" + "メール"_sj + "]",
         "Kind=General",
         "Id=AAA00009",
@@ -63,6 +68,7 @@ class PadFixture : public ::testing::Test {
         "Kind=HP",
         "Id=AAA00001",
     };
+    ini.insert(ini.end(), sections.begin(), sections.end());
     ini.insert(ini.end(), extra.begin(), extra.end());
     ASSERT_TRUE(platform::WriteLines(dir_ + "Marvoli.INI", ini));
   }
