@@ -123,6 +123,7 @@ void TLoginPropertySet::CommandAddButtonClick() {
   const int row = catalogue::SelectedRowOf(ServiceList);
   if (row < 0) return;
   QListWidgetItem* item = ServiceList->takeItem(row);
+  catalogue::SelectRowOf(ServiceList, -1);  // a taken row leaves no selection behind
   CommandList->addItem(item);
   item->setSelected(false);
 }
@@ -131,6 +132,7 @@ void TLoginPropertySet::CommandDelButtonClick() {
   const int row = catalogue::SelectedRowOf(CommandList);
   if (row < 0) return;
   delete CommandList->takeItem(row);
+  catalogue::SelectRowOf(CommandList, -1);
   FillServiceList();
   PruneServiceList();
 }
