@@ -220,8 +220,11 @@ TEST_F(RoundListForm, CopyStartsFromTheSourceButNeedsANewName) {
   ASSERT_EQ(messages_.calls.size(), 1u);
   EXPECT_EQ(messages_.calls[0].text, "同名の巡回リスト名があります。他の名前を指定してください"_sj);
   EXPECT_EQ(w.Names(), (Names{"Daily", "Weekly", "Daily2"}));
-  EXPECT_EQ(catalogue::LoadRoundList("Daily2"), (Names{"F1", "Mail"}));
-  EXPECT_EQ(catalogue::LoadRoundList("Daily"), (Names{"F1", "Mail"}));
+  EXPECT_EQ(File(), Crlf(kCatalogue +
+                         "[AccessPatern_Daily]\nCount=2\n0=F1\n1=Mail\n\n[AccessPatern_Weekly]\nCount=1\n0=P1\n\n"
+                         "[AutoPilotList]\nCount=1\n0=Pilot\n\n[AutoPilot_Pilot]\nRoundList=Daily\nHost=h\n\n"
+                         "[AccessPatern_Daily2]\nCount=2\n0=F1\n1=Mail\n\n"
+                         "[AccessPatern]\nCount=3\n0=Daily\n1=Weekly\n2=Daily2\n"));
 }
 
 TEST_F(RoundListForm, DeleteAsksFirst) {
