@@ -62,9 +62,10 @@ void DispatchPoke(std::vector<std::string>& itemLines, SessionWindows& ui);
 // false when the start gave up (the commands are unlocked again).
 bool StartAutoPilot(const std::string& pilotName, bool pad, bool autoLogoff, SessionWindows& ui);
 
-// True when a line of the command list begins with "ERROR". When so and
-// [Marvoli]PADAnalDisp is "no", warns once and shows the analysis window once.
-bool CheckPADErrors(SessionWindows& ui);
+// True when a line of the command list (Session().PADAnalList) begins with
+// "ERROR". When so and [Marvoli]PADAnalDisp is "no" (the analysis window was
+// not shown), warns once and shows the analysis window once.
+bool CheckPADErrors(SessionWindows& ui, const std::vector<std::string>& displayLines, ReservationQueue& queue);
 
 // The session log beside the program ("MARVOLI.LOG") and its two lines.
 std::string SessionLogFile();
