@@ -12,6 +12,7 @@
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "engine/session_ui_recorder.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
