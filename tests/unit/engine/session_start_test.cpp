@@ -1,4 +1,5 @@
 // Starting a session, and whole sessions from the start to the end code.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <thread>
 
 #include "engine/reservation_queue.h"
+#include "platform/launcher.h"
 #include "session_fixture.h"
 
 namespace sessiontest {
@@ -27,7 +29,16 @@ class Start : public SessionTest {
     Service("テスト"_sj, {{"Kind", "Forum"}, {"Id", "FTEST"}, {"Access", "A"}, {"LogBase", "FTEST"}});
     Service("Mail", {{"Kind", "General"}, {"Service", "メール"_sj}, {"LogFile", "ML"}});
     RoundList("R", {"テスト"_sj, "Mail"});
+    pidBefore_ = platform::LastStartedPid();
   }
+  void TearDown() override {
+    // A terminal still writing would race the folder's removal.
+    int pid = platform::LastStartedPid();
+    for (int i = 0; pid != pidBefore_ && i < 300 && kill(pid, 0) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SessionTest::TearDown();
+  }
+  int pidBefore_ = 0;
   // The terminal's arguments and show command, once it has run.
   std::vector<std::string> Terminal() {
     for (int i = 0; i < 200 && !platform::FileExists(File("term.sh.out")); ++i)
