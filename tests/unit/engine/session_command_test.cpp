@@ -1,4 +1,6 @@
 // The "Command" sequencer, the prompt report and the end code.
+#include <chrono>
+
 #include "engine/reservation_queue.h"
 #include "session_fixture.h"
 
@@ -281,6 +283,39 @@ TEST_F(EndCode, BadNumbersEndNothing) {
   }
   Poke("ErrorCodeX5");  // the tenth byte is not looked at
   EXPECT_EQ(LogLines(), std::vector<std::string>{"LOGOUT   26/12/21 09:30:00 ErrorCode = 5"});
+}
+
+}  // namespace
+}  // namespace sessiontest
+
+namespace sessiontest {
+namespace {
+
+// A long session stays quick: each request opens the settings file afresh.
+TEST_F(Sequencer, ThousandCommandsBenchmark) {
+  std::vector<std::string> ini = {"[NIFObject]", "Count=500"}, round = {"[AccessPatern_R]", "Count=500"}, sections;
+  for (int i = 0; i < 500; ++i) {
+    std::string n = std::to_string(i);
+    ini.push_back(n + "=S" + n);
+    round.push_back(n + "=S" + n);
+    sections.insert(sections.end(), {"[S" + n + "]", "Kind=Forum"});
+  }
+  ini.insert(ini.end(), round.begin(), round.end());
+  ini.insert(ini.end(), sections.begin(), sections.end());
+  Settings(ini);
+  for (int i = 0; i < 500; ++i) S().PADAnalList.push_back("#" + std::to_string(i));
+  S().PADAnalList.push_back("");
+  S().PadMode = true;
+  ui_.autoLogoffChecked = true;
+  Poke("Password");
+  auto start = std::chrono::steady_clock::now();
+  std::string last;
+  for (int i = 0; i < 1000; ++i) last = Poke("Command");
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(last, "Forum");
+  EXPECT_EQ(S().RoundStep, 500);
+  EXPECT_LT(seconds, 0.5);
+  RecordProperty("seconds_per_1000_commands", std::to_string(seconds));
 }
 
 }  // namespace
