@@ -240,6 +240,14 @@ TEST_F(Start, AbnormalEndKeepsPadFileAndQueue) {
   EXPECT_FALSE(engine::SessionActive());
 }
 
+TEST_F(Start, AStartThatFailsLeavesNothingLocked) {
+  MakeFile("MARVOLI.CBJ", {"parked", "2"});  // a parking index without its command file
+  EXPECT_THROW(engine::StartAutoPilot("P", false, false, ui_), platform::Error);
+  EXPECT_FALSE(engine::SessionActive());
+  EXPECT_EQ(ui_.ddeItem, "ErrorCode 3");
+  EXPECT_TRUE(Log().empty());
+}
+
 TEST_F(Start, ATerminalThatCannotStartLeavesTheSessionLocked) {
   Write("Marvoli", "HideTerm", File("nowhere"));
   EXPECT_TRUE(engine::StartAutoPilot("P", false, false, ui_));
