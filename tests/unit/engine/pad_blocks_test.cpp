@@ -1,4 +1,5 @@
 // The library, mail, binary-mail and HP blocks.
+#include <algorithm>
 #include <string>
 
 #include "pad_fixture.h"
@@ -111,6 +112,22 @@ TEST_F(PadBlocks, LibraryUploadWithoutKeys) {
   Lines cmd(r.commandLines.begin() + 4, r.commandLines.begin() + 11);
   EXPECT_EQ(cmd, (Lines{"  #T", "  #1", Menu(), "  #", Supplement(), "  本文   6-   6"_sj, "  /POST"}));
   EXPECT_EQ(r.displayLines.back(), "  FILE:" + up);
+}
+
+TEST_F(PadBlocks, LibraryUploadEndsFewerThanFiveKeysWithAnEmptyAnswer) {
+  std::string up = MakeFile("DATA.LZH", {"x"});
+  for (int keys = 1; keys <= 4; ++keys) {
+    Lines pad = {"*GO FTEST", "*LIB 1", "*UPLOAD", "T"};
+    for (int k = 0; k < keys; ++k) pad.push_back("k" + platform::IntToStr(k));
+    for (const std::string& l : {std::string(""), std::string("s"), std::string("/E"), up}) pad.push_back(l);
+    auto r = Analyse(pad);
+    auto supp = std::find(r.commandLines.begin(), r.commandLines.end(), Supplement());
+    ASSERT_NE(supp, r.commandLines.end());
+    EXPECT_EQ(*(supp - 1), "  #") << keys;
+    EXPECT_EQ(*(supp - 2), Menu()) << keys;
+    EXPECT_EQ(*(supp - 3), "  #1") << keys;
+    EXPECT_EQ(*(supp - 4), "  #k" + platform::IntToStr(keys - 1)) << keys;
+  }
 }
 
 TEST_F(PadBlocks, LibraryErrors) {
