@@ -35,7 +35,18 @@ QListWidget* MakeList(QWidget* parent) {
 
 }  // namespace
 
-TPADAnalysis::TPADAnalysis(QWidget* parent, QueueLoad load) : QDialog(parent) {
+TPADAnalysis::TPADAnalysis(QWidget* parent) : QDialog(parent), queue_(&ownQueue_) {
+  Build();
+  platform::Guarded([this] { FormCreate(); });
+}
+
+TPADAnalysis::TPADAnalysis(engine::ReservationQueue& queue, QWidget* parent) : QDialog(parent), queue_(&queue) {
+  Build();
+  queueLoaded_ = true;
+  FillRows();
+}
+
+void TPADAnalysis::Build() {
   setWindowTitle(u"PAD解析"_s);
   QFont f(u"ＭＳ ゴシック"_s);
   f.setPixelSize(12);
@@ -91,26 +102,25 @@ TPADAnalysis::TPADAnalysis(QWidget* parent, QueueLoad load) : QDialog(parent) {
   connect(Button4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button4Click(); }); });
 
   PADAnalysis = this;
-  platform::Guarded([this, load] { FormCreate(load); });
 }
 
 TPADAnalysis::~TPADAnalysis() {
   if (PADAnalysis == this) PADAnalysis = nullptr;
 }
 
-void TPADAnalysis::FormCreate(QueueLoad load) { LoadReservationQueue(load == QueueLoad::MergeParked); }
+void TPADAnalysis::FormCreate() { LoadReservationQueue(true); }
 
 void TPADAnalysis::LoadReservationQueue(bool merge) {
   // A queue that could not be read must not be written back as empty by OK.
   queueLoaded_ = false;
-  queue_.Load(merge);
+  queue_->Load(merge);
   queueLoaded_ = true;
   FillRows();
 }
 
 void TPADAnalysis::FillRows() {
   SysReserveList->clear();
-  for (const std::string& title : queue_.Rows()) AddRow(SysReserveList, title);
+  for (const std::string& title : queue_->Rows()) AddRow(SysReserveList, title);
 }
 
 void TPADAnalysis::ShowAnalysis(const std::vector<std::string>& commandLines,
@@ -122,28 +132,28 @@ void TPADAnalysis::ShowAnalysis(const std::vector<std::string>& commandLines,
 }
 
 bool TPADAnalysis::ShowForSession(QWidget* parent, const std::vector<std::string>& commandLines,
-                                  const std::vector<std::string>& displayLines) {
-  TPADAnalysis window(parent, QueueLoad::AsItStands);
+                                  const std::vector<std::string>& displayLines, engine::ReservationQueue& queue) {
+  TPADAnalysis window(queue, parent);
   window.ShowAnalysis(commandLines, displayLines);
   return window.exec() == QDialog::Accepted;
 }
 
 void TPADAnalysis::ParkOtherUsersJobs(const std::string& user) {
   queueLoaded_ = false;
-  queue_.ParkOtherUsersJobs(user);
+  queue_->ParkOtherUsersJobs(user);
   queueLoaded_ = true;
   FillRows();
 }
 
 void TPADAnalysis::DeleteReservation(int row) {
-  if (queue_.DeleteReservation(row)) delete SysReserveList->takeItem(row);
+  if (queue_->DeleteReservation(row)) delete SysReserveList->takeItem(row);
 }
 
 void TPADAnalysis::Button4Click() {
   std::vector<int> rows;
   for (QListWidgetItem* item : SysReserveList->selectedItems()) rows.push_back(SysReserveList->row(item));
   if (rows.empty()) return;
-  if (!queue_.Consistent()) {
+  if (!queue_->Consistent()) {
     platform::Warn("予約ファイルの行数が合わないため、予約を削除できません"_sj);
     return;
   }
@@ -153,7 +163,7 @@ void TPADAnalysis::Button4Click() {
 }
 
 void TPADAnalysis::Button1Click() {
-  if (queueLoaded_) queue_.Save();
+  if (queueLoaded_) queue_->Save();
 }
 
 void TPADAnalysis::Button3Click() { platform::ShowHelp("AboutPADAnalysis"); }

@@ -14,20 +14,20 @@ class QPushButton;
 
 class TPADAnalysis : public QDialog {
  public:
-  // MergeParked is the window's own load; AsItStands is for a session start that
-  // has already merged and parked (merging again would undo the parking).
-  enum class QueueLoad { MergeParked, AsItStands };
-
-  explicit TPADAnalysis(QWidget* parent = nullptr, QueueLoad load = QueueLoad::MergeParked);
+  // Over a queue of its own, loaded at creation (parked blocks merged back).
+  explicit TPADAnalysis(QWidget* parent = nullptr);
+  // Over the session start's queue, already loaded and parked: it is not
+  // reloaded (merging again would undo the parking). queue outlives the window.
+  explicit TPADAnalysis(engine::ReservationQueue& queue, QWidget* parent = nullptr);
   ~TPADAnalysis() override;
 
   // The analysis to show: the command list (hidden) and the display list.
   void ShowAnalysis(const std::vector<std::string>& commandLines, const std::vector<std::string>& displayLines);
 
-  // The session start's call: shows the analysis modally over the queue as the
-  // queue files hold it now. True when closed with OK (the edits are saved).
+  // The session start's call: shows the analysis modally over its queue. True
+  // when closed with OK (the queue's edits are then saved).
   static bool ShowForSession(QWidget* parent, const std::vector<std::string>& commandLines,
-                             const std::vector<std::string>& displayLines);
+                             const std::vector<std::string>& displayLines, engine::ReservationQueue& queue);
 
   // LoadReservationQueue: reloads the queue and the rows (merging parked blocks
   // back when merge).
@@ -36,10 +36,10 @@ class TPADAnalysis : public QDialog {
   void DeleteReservation(int row);
   // False when the queue files could not be read; OK then writes nothing.
   bool QueueLoaded() const { return queueLoaded_; }
-  const engine::ReservationQueue& Queue() const { return queue_; }
+  const engine::ReservationQueue& Queue() const { return *queue_; }
 
   // Handlers.
-  void FormCreate(QueueLoad load);
+  void FormCreate();
   void Button1Click();
   void Button3Click();
   void Button4Click();
@@ -56,9 +56,11 @@ class TPADAnalysis : public QDialog {
   QListWidget* PADAnalList;
 
  private:
+  void Build();
   void FillRows();
 
-  engine::ReservationQueue queue_;
+  engine::ReservationQueue ownQueue_;
+  engine::ReservationQueue* queue_;
   bool queueLoaded_ = false;
 };
 

@@ -83,9 +83,13 @@ TEST_F(PadAnalysisFormTest, SessionLoadLeavesParkedJobsAside) {
   QueueFour();
   engine::ReservationQueue q;
   q.ParkOtherUsersJobs("b");  // A goes
-  TPADAnalysis w(nullptr, TPADAnalysis::QueueLoad::AsItStands);
+  TPADAnalysis w(q);
   EXPECT_EQ(Rows(w.SysReserveList), (Lines{"B", "C", "ｸﾘｯﾋﾟﾝｸﾞ D"_sj}));
   EXPECT_TRUE(platform::FileExists(engine::ParkedIndexFile()));
+  // The session's own queue is the one edited.
+  w.SysReserveList->item(0)->setSelected(true);
+  w.Button4->click();
+  EXPECT_EQ(q.Rows(), (Lines{"C", "ｸﾘｯﾋﾟﾝｸﾞ D"_sj}));
 }
 
 TEST_F(PadAnalysisFormTest, DeleteSelectedThenCancelOrOk) {
@@ -160,8 +164,10 @@ TEST_F(PadAnalysisFormTest, ShowsTheAnalysisAndOpensItsHelp) {
 
 TEST_F(PadAnalysisFormTest, SessionShowingIsModalAndTellsOkFromCancel) {
   QueueFour();
+  engine::ReservationQueue q;
+  q.Load();
   PressWhenModal(&TPADAnalysis::Button2);
-  EXPECT_FALSE(TPADAnalysis::ShowForSession(nullptr, {}, {"x"}));
+  EXPECT_FALSE(TPADAnalysis::ShowForSession(nullptr, {}, {"x"}, q));
   EXPECT_EQ(PADAnalysis, nullptr);
 
   QTimer::singleShot(0, [] {
@@ -173,7 +179,8 @@ TEST_F(PadAnalysisFormTest, SessionShowingIsModalAndTellsOkFromCancel) {
     w->Button4->click();
     w->Button1->click();
   });
-  EXPECT_TRUE(TPADAnalysis::ShowForSession(nullptr, {}, {"x"}));
+  EXPECT_TRUE(TPADAnalysis::ShowForSession(nullptr, {}, {"x"}, q));
+  EXPECT_EQ(q.Rows().size(), 3u);
   EXPECT_EQ(Read(engine::QueueIndexFile()).size(), 6u);
 }
 
