@@ -1,0 +1,83 @@
+#pragma once
+// The auto-pilot list window "オートログイン". It carries the session: the DDE
+// item the terminal script talks to, the run's two options, the connect button
+// and the session's status. The list of auto-pilots fills PilotList and the
+// two button slots of the layout.
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "engine/session_ui.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStatusBar;
+class QVBoxLayout;
+
+namespace platform {
+class DdeServer;
+}
+
+class TAutoPilotListForm : public QWidget {
+ public:
+  // Creates the DDE server and its item ("ErrorCode 3") and starts listening;
+  // a socket that cannot be opened is shown in the error box.
+  explicit TAutoPilotListForm(QWidget* parent = nullptr);
+  ~TAutoPilotListForm() override;
+
+  // Where the session's requests reach the windows (the application's adapter).
+  // Not owned; pokes and the connect button do nothing without one.
+  void SetSessionWindows(engine::SessionWindows* ui) { ui_ = ui; }
+
+  // The item's name and the DDE conversation's names.
+  static const std::string& ItemName();   // "DdeServerItem1"
+  static const std::string& TopicName();  // "オートログイン"
+  bool Listening() const { return listening_; }
+
+  // Handlers.
+  void DdeServerItem1PokeData();
+  void LOGINButtonClick();
+
+  // This window's part of engine::SessionWindows.
+  void SetDdeItem(const std::string& text);
+  std::vector<std::string> DdeItemText() const;
+  void SetErrorStatus(const std::string& text, engine::LabelColour colour);
+  void SetTermDispVisible(bool visible);
+  void SetDdeDisp(const std::string& text);
+  void SetRtnError(const std::string& text);
+  bool PadChecked() const;
+  void SetPadChecked(bool checked);
+  bool AutoLogoffChecked() const;
+  void SetAutoLogoffChecked(bool checked);
+  void ShowPilotListWindow();
+  // The window's share of the quit after a session: the program's reference is
+  // cleared at once, the window goes once the running handler has returned.
+  void ReleaseAfterSession();
+
+  platform::DdeServer* DdeServer;
+  QListWidget* PilotList;
+  QLabel* MenuHintLabel;
+  QCheckBox* PADCheck;
+  QCheckBox* AutoLOGOFFCheck;
+  QPushButton* LOGINButton;
+  QLabel* TermDispLabel;
+  QStatusBar* StatusBar;
+  QLabel* ErrorStatusTitle;  // the fixed panel "ERROR STATUS"
+  QLabel* ErrorStatusPanel;
+  QLabel* DDEDispLabel;      // hidden
+  QLabel* RTNErrorLabel;     // hidden
+  // Slots for the list's buttons: the entry commands above the run options,
+  // help and close at the bottom of the column.
+  QVBoxLayout* EntryButtonsLayout;
+  QVBoxLayout* WindowButtonsLayout;
+
+ private:
+  engine::SessionWindows* ui_ = nullptr;
+  bool listening_ = false;
+};
+
+// The one instance while it exists.
+extern TAutoPilotListForm* AutoPilotListForm;
