@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "catalogue/main_window_start.h"
 #include "catalogue/opening_form.h"
@@ -30,6 +31,7 @@
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
+#include "resources/tool_icons.h"
 
 using namespace Qt::StringLiterals;
 using resources::StateMarks;
@@ -220,28 +222,36 @@ void TDravel::BuildToolBar() {
   auto* h = new QHBoxLayout(ToolBarPanel);
   h->setContentsMargins(2, 1, 2, 1);
   h->setSpacing(1);
-  auto button = [this](QWidget* parent, const char* name, const QString& hint) {
+  using resources::ToolGlyph;
+  auto button = [this](QWidget* parent, const char* name, const QString& hint, std::optional<ToolGlyph> glyph) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(hint);
     b->setToolTip(hint);
+    if (glyph) {
+      b->setIcon(resources::ToolIcon(*glyph));
+      b->setIconSize(QSize(20, 20));
+      b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    } else {
+      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setFixedHeight(kToolBarHeight - 4);
     b->setEnabled(false);
     return b;
   };
-  ReadSpeedButton = button(ToolBarPanel, "ReadSpeedButton", u"読む"_s);
-  PropertyButton = button(ToolBarPanel, "PropertyButton", u"ﾌﾟﾛﾊﾟﾃｨ"_s);
-  AddSpeedButton = button(ToolBarPanel, "AddSpeedButton", u"追加"_s);
-  DelSpeedButton = button(ToolBarPanel, "DelSpeedButton", u"削除"_s);
-  UpSpeedButton = button(ToolBarPanel, "UpSpeedButton", u"一つ上へ"_s);
-  DownSpeedButton = button(ToolBarPanel, "DownSpeedButton", u"一つ下へ"_s);
-  RoundSpeedButton = button(ToolBarPanel, "RoundSpeedButton", u"巡回一覧"_s);
-  PilotSpeedButton = button(ToolBarPanel, "PilotSpeedButton", u"オートパイロット一覧"_s);
-  Pilot1Button = button(ToolBarPanel, "Pilot1Button", QString());
-  Pilot2Button = button(ToolBarPanel, "Pilot2Button", QString());
-  Pilot3Button = button(ToolBarPanel, "Pilot3Button", QString());
+  ReadSpeedButton = button(ToolBarPanel, "ReadSpeedButton", u"読む"_s, ToolGlyph::Read);
+  PropertyButton = button(ToolBarPanel, "PropertyButton", u"ﾌﾟﾛﾊﾟﾃｨ"_s, ToolGlyph::Property);
+  AddSpeedButton = button(ToolBarPanel, "AddSpeedButton", u"追加"_s, ToolGlyph::Add);
+  DelSpeedButton = button(ToolBarPanel, "DelSpeedButton", u"削除"_s, ToolGlyph::Delete);
+  UpSpeedButton = button(ToolBarPanel, "UpSpeedButton", u"一つ上へ"_s, ToolGlyph::Up);
+  DownSpeedButton = button(ToolBarPanel, "DownSpeedButton", u"一つ下へ"_s, ToolGlyph::Down);
+  RoundSpeedButton = button(ToolBarPanel, "RoundSpeedButton", u"巡回一覧"_s, ToolGlyph::RoundList);
+  PilotSpeedButton = button(ToolBarPanel, "PilotSpeedButton", u"オートパイロット一覧"_s, ToolGlyph::PilotList);
+  Pilot1Button = button(ToolBarPanel, "Pilot1Button", QString(), std::nullopt);
+  Pilot2Button = button(ToolBarPanel, "Pilot2Button", QString(), std::nullopt);
+  Pilot3Button = button(ToolBarPanel, "Pilot3Button", QString(), std::nullopt);
   for (QToolButton* b : {ReadSpeedButton, PropertyButton, AddSpeedButton, DelSpeedButton, UpSpeedButton,
                          DownSpeedButton, RoundSpeedButton, PilotSpeedButton, Pilot1Button, Pilot2Button,
                          Pilot3Button})
@@ -255,10 +265,10 @@ void TDravel::BuildToolBar() {
   auto* h2 = new QHBoxLayout(ToolPanel2);
   h2->setContentsMargins(4, 0, 0, 0);
   h2->setSpacing(1);
-  PadMakeSpeedButton = button(ToolPanel2, "PadMakeSpeedButton", u"PADフォーマット作成"_s);
-  PADSpeedButton = button(ToolPanel2, "PADSpeedButton", u"PAD編集"_s);
-  PadCheckButton = button(ToolPanel2, "PadCheckButton", u"PAD解析"_s);
-  ExplorerButton = button(ToolPanel2, "ExplorerButton", u"ﾗｲﾌﾞﾗﾘｴｸｽﾌﾟﾛｰﾗｰ"_s);
+  PadMakeSpeedButton = button(ToolPanel2, "PadMakeSpeedButton", u"PADフォーマット作成"_s, ToolGlyph::PadMake);
+  PADSpeedButton = button(ToolPanel2, "PADSpeedButton", u"PAD編集"_s, ToolGlyph::PadEdit);
+  PadCheckButton = button(ToolPanel2, "PadCheckButton", u"PAD解析"_s, ToolGlyph::PadCheck);
+  ExplorerButton = button(ToolPanel2, "ExplorerButton", u"ﾗｲﾌﾞﾗﾘｴｸｽﾌﾟﾛｰﾗｰ"_s, ToolGlyph::Explorer);
   for (QToolButton* b : {PadMakeSpeedButton, PADSpeedButton, PadCheckButton, ExplorerButton}) h2->addWidget(b);
   ExplorerButton->hide();
   h->addWidget(ToolPanel2);
@@ -615,6 +625,7 @@ void TDravel::keyPressEvent(QKeyEvent* e) {
 
 bool TDravel::eventFilter(QObject* watched, QEvent* e) {
   for (ServiceListBox* list : lists_) {
+    if (!list) continue;  // still being built
     if (watched == list && e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
