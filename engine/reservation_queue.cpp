@@ -1,0 +1,199 @@
+#include "engine/reservation_queue.h"
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kMaxLine = 255;
+constexpr unsigned kQueueMode = 0600;
+
+[[noreturn]] void CannotOpen(const std::string& path) {
+  throw platform::Error("ファイル "_sj + path + " を開けません"_sj);
+}
+
+[[noreturn]] void CannotWrite(const std::string& path) {
+  throw platform::WriteError(path + " "_sj + "に書き込めません"_sj);
+}
+
+std::vector<std::string> MustRead(const std::string& path) {
+  auto lines = platform::ReadLines(path);
+  if (!lines) CannotOpen(path);
+  return *lines;
+}
+
+std::vector<std::string> ReadIfExists(const std::string& path) {
+  if (!platform::FileExists(path)) return {};
+  return MustRead(path);
+}
+
+void MustWrite(const std::string& path, const std::vector<std::string>& lines) {
+  if (!platform::WriteFileAtomic(path, platform::JoinLines(lines), kQueueMode)) CannotWrite(path);
+}
+
+void DeleteIfExists(const std::string& path) {
+  if (platform::FileExists(path)) platform::DeleteFile(path);
+}
+
+bool HoldsLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+// old + lines, with a line end first when old does not end in one.
+std::string Appended(const std::optional<std::string>& old, const std::vector<std::string>& lines) {
+  std::string out = old.value_or(std::string());
+  if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
+  return out + platform::JoinLines(lines);
+}
+
+}  // namespace
+
+std::string QueueCommandFile() { return platform::ProgramFile("CMD"); }
+std::string QueueIndexFile() { return platform::ProgramFile("CMJ"); }
+std::string ParkedCommandFile() { return platform::ProgramFile("CBD"); }
+std::string ParkedIndexFile() { return platform::ProgramFile("CBJ"); }
+
+void AppendReservationBlock(const std::string& title, const std::vector<std::string>& blockLines) {
+  const std::string cmd = QueueCommandFile();
+  const std::string cmj = QueueIndexFile();
+  std::vector<std::string> block;
+  block.reserve(blockLines.size());
+  for (const std::string& l : blockLines) {
+    if (HoldsLineBreak(l)) CannotWrite(cmd);
+    block.push_back(platform::SafeCut(l, kMaxLine));
+  }
+  if (HoldsLineBreak(title)) CannotWrite(cmj);
+  std::vector<std::string> index = {platform::SafeCut(title, kMaxLine), platform::IntToStr(static_cast<long long>(block.size()))};
+
+  const bool hadCmd = platform::FileExists(cmd);
+  std::optional<std::string> oldCmd = hadCmd ? platform::ReadFileBytes(cmd) : std::nullopt;
+  if (hadCmd && !oldCmd) CannotOpen(cmd);
+  std::optional<std::string> oldCmj = platform::FileExists(cmj) ? platform::ReadFileBytes(cmj) : std::nullopt;
+
+  if (!platform::WriteFileAtomic(cmd, Appended(oldCmd, block), kQueueMode)) CannotWrite(cmd);
+  if (!platform::WriteFileAtomic(cmj, Appended(oldCmj, index), kQueueMode)) {
+    // A job never stands in one file only.
+    if (hadCmd) platform::WriteFileAtomic(cmd, *oldCmd, kQueueMode);
+    else platform::DeleteFile(cmd);
+    CannotWrite(cmj);
+  }
+}
+
+void MergeParkedReservations() {
+  const std::string cbj = ParkedIndexFile();
+  if (!platform::FileExists(cbj)) return;
+  const std::string cbd = ParkedCommandFile();
+  // Everything is read before anything is written, and the parking files go
+  // only after the queue holds their lines: a failure duplicates, never loses.
+  std::vector<std::string> parkedIndex = MustRead(cbj);
+  if (!platform::FileExists(cbd)) CannotOpen(cbd);
+  std::vector<std::string> parkedLines = MustRead(cbd);
+  std::vector<std::string> index = ReadIfExists(QueueIndexFile());
+  std::vector<std::string> lines = ReadIfExists(QueueCommandFile());
+  index.insert(index.end(), parkedIndex.begin(), parkedIndex.end());
+  lines.insert(lines.end(), parkedLines.begin(), parkedLines.end());
+  if (!lines.empty()) MustWrite(QueueCommandFile(), lines);
+  if (!index.empty()) MustWrite(QueueIndexFile(), index);
+  platform::DeleteFile(cbd);
+  platform::DeleteFile(cbj);
+}
+
+std::optional<std::vector<std::string>> ReadQueuedCommands() {
+  const std::string cmd = QueueCommandFile();
+  if (!platform::FileExists(cmd)) return std::nullopt;
+  return MustRead(cmd);
+}
+
+void DeleteReservationQueueFiles() {
+  DeleteIfExists(QueueCommandFile());
+  DeleteIfExists(QueueIndexFile());
+}
+
+void ReservationQueue::Load(bool mergeParked) {
+  if (mergeParked) MergeParkedReservations();
+  index_.clear();
+  commands_.clear();
+  rows_.clear();
+  const std::string cmj = QueueIndexFile();
+  if (!platform::FileExists(cmj)) return;
+  std::vector<std::string> index = MustRead(cmj);
+  const std::string cmd = QueueCommandFile();
+  if (!platform::FileExists(cmd)) CannotOpen(cmd);
+  commands_ = MustRead(cmd);
+  index_ = std::move(index);
+  for (std::size_t i = 0; i < index_.size(); i += 2) rows_.push_back(index_[i]);
+}
+
+long long ReservationQueue::CountOf(int k) const {
+  std::size_t i = 2 * static_cast<std::size_t>(k) + 1;
+  if (i >= index_.size()) return 0;
+  return platform::StrToInt(index_[i]);
+}
+
+bool ReservationQueue::Consistent() const {
+  long long sum = 0;
+  for (std::size_t k = 0; k < rows_.size(); ++k) {
+    long long n = CountOf(static_cast<int>(k));
+    if (n < 0) return false;
+    sum += n;
+    if (sum > static_cast<long long>(commands_.size())) return false;
+  }
+  return sum == static_cast<long long>(commands_.size());
+}
+
+void ReservationQueue::ParkOtherUsersJobs(const std::string& user) {
+  Load(true);
+  // Moving lines by counts that do not describe the file would tear blocks apart.
+  if (user.empty() || !Consistent()) return;
+  std::vector<std::string> parkedLines, parkedIndex;
+  std::size_t k = 0, offset = 0;
+  while (2 * k < index_.size()) {
+    std::size_t count = static_cast<std::size_t>(CountOf(static_cast<int>(k)));
+    bool other = offset < commands_.size() && commands_[offset].compare(0, 5, "$USER") == 0 &&
+                 (commands_[offset].size() > 6 ? commands_[offset].substr(6) : std::string()) != user;
+    if (other) {
+      auto first = commands_.begin() + static_cast<std::ptrdiff_t>(offset);
+      parkedLines.insert(parkedLines.end(), first, first + static_cast<std::ptrdiff_t>(count));
+      commands_.erase(first, first + static_cast<std::ptrdiff_t>(count));
+      auto ifirst = index_.begin() + static_cast<std::ptrdiff_t>(2 * k);
+      auto ilast = 2 * k + 2 <= index_.size() ? ifirst + 2 : index_.end();
+      parkedIndex.insert(parkedIndex.end(), ifirst, ilast);
+      index_.erase(ifirst, ilast);
+      rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(k));
+    } else {
+      offset += count;
+      ++k;
+    }
+  }
+  if (parkedIndex.empty()) return;
+  MustWrite(ParkedIndexFile(), parkedIndex);
+  MustWrite(ParkedCommandFile(), parkedLines);
+  MustWrite(QueueCommandFile(), commands_);
+  MustWrite(QueueIndexFile(), index_);
+}
+
+bool ReservationQueue::DeleteReservation(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || !Consistent()) return false;
+  std::size_t offset = 0;
+  for (int k = 0; k < row; ++k) offset += static_cast<std::size_t>(CountOf(k));
+  std::size_t count = static_cast<std::size_t>(CountOf(row));
+  auto first = commands_.begin() + static_cast<std::ptrdiff_t>(offset);
+  commands_.erase(first, first + static_cast<std::ptrdiff_t>(count));
+  auto ifirst = index_.begin() + 2 * row;
+  index_.erase(ifirst, 2 * static_cast<std::size_t>(row) + 2 <= index_.size() ? ifirst + 2 : index_.end());
+  rows_.erase(rows_.begin() + row);
+  return true;
+}
+
+void ReservationQueue::Save() const {
+  if (!commands_.empty()) {
+    MustWrite(QueueCommandFile(), commands_);
+    MustWrite(QueueIndexFile(), index_);
+  } else {
+    DeleteReservationQueueFiles();
+  }
+}
+
+}  // namespace engine

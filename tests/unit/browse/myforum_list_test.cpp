@@ -1,0 +1,70 @@
+#include "browse/myforum_list.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+
+namespace {
+
+class MyForumList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/marvoli-mfm-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
+    setenv("MARVOLI_HOME", dir_.c_str(), 1);
+    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
+    platform::ProfileFile ini = platform::OpenSettings();
+    ini.WriteString("Marvoli", "LogFileFolder", dir_ + "/");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void Write(const std::string& id, const std::vector<std::string>& lines) {
+    ASSERT_TRUE(platform::WriteLines(dir_ + "/" + id + ".mfm", lines));
+  }
+  std::string dir_;
+};
+
+TEST_F(MyForumList, MissingFileGivesTheHint) {
+  const std::vector<std::string> expected = {"", "MyForum取得予約をしてから巡回してください"_sj};
+  EXPECT_EQ(browse::LoadMyForumList("ABC01234"), expected);
+}
+
+TEST_F(MyForumList, ListBetweenTheFirstNumberedLineAndTheEndLine) {
+  Write("ABC01234", {"MYFORUM"_sj, "  番号 フォーラム名"_sj, "1 パソコン FPC"_sj, "12 XYZ", "3 NOBLANK",
+                     "3NOBLANK", "表示終了  (ENTER)"_sj, "4 after"});
+  const std::vector<std::string> expected = {"パソコン FPC"_sj, "XYZ", "NOBLANK", "3NOBLANK"};
+  EXPECT_EQ(browse::LoadMyForumList("ABC01234"), expected);
+}
+
+TEST_F(MyForumList, LastLineOfTheFileIsKept) {
+  // Without its end line the list ends with the file's last line, which is an entry too.
+  Write("ABC01234", {"x", "1 FIRST", "2 LAST"});
+  const std::vector<std::string> expected = {"FIRST", "LAST"};
+  EXPECT_EQ(browse::LoadMyForumList("ABC01234"), expected);
+  Write("ABC01234", {"1 ONLY"});
+  EXPECT_EQ(browse::LoadMyForumList("ABC01234"), std::vector<std::string>{"ONLY"});
+}
+
+TEST_F(MyForumList, NoNumberedLineGivesAnEmptyList) {
+  Write("ABC01234", {"header", " 1 indented", "表示終了"_sj});
+  EXPECT_TRUE(browse::LoadMyForumList("ABC01234").empty());
+  Write("EMPTY", {});
+  EXPECT_TRUE(browse::LoadMyForumList("EMPTY").empty());
+}
+
+TEST_F(MyForumList, EndLineNeedsItsEightBytesAtTheStart) {
+  EXPECT_EQ(browse::MyForumEntries({"1 A", " 表示終了"_sj, "表示終"_sj, "2 B"}),
+            (std::vector<std::string>{"A", "表示終了"_sj, "表示終"_sj, "B"}));
+}
+
+TEST_F(MyForumList, MemberIdThatIsNoFileNameIsRefused) {
+  EXPECT_THROW(browse::LoadMyForumList("../x"), platform::Error);
+}
+
+}  // namespace
