@@ -22,6 +22,7 @@
 #include "catalogue/main_window_start.h"
 #include "catalogue/opening_form.h"
 #include "catalogue/service_lists.h"
+#include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "engine/settings_lists.h"
 #include "platform/colors_qt.h"
@@ -534,9 +535,10 @@ void TDravel::FormActivate() {
         catalogue::ReadCommandLine(platform::OpenSettings(), catalogue::CommandLine());
     if (start.accepted) {
       auto& ext = catalogue::Extensions();
-      if (ext.startAutoPilot) ext.startAutoPilot(start.name, start.pad, start.autoLogoff);
+      bool started = ext.sessionWindows &&
+                     engine::StartAutoPilot(start.name, start.pad, start.autoLogoff, ext.sessionWindows());
       // Only a session that did start may close the program at its end.
-      engine::QuitAfterSession() = start.quit && engine::SessionActive();
+      engine::QuitAfterSession() = start.quit && started;
     }
     if (catalogue::FirstRun()) {
       if (catalogue::Extensions().reserveMyForum) catalogue::Extensions().reserveMyForum(*this);
@@ -772,24 +774,40 @@ void TDravel::DeleteButtonClick(QObject* sender) {
 
 // ---------------------------------------------------------------- TDravel: what a session changes
 
-void TDravel::SetPhoneStatus(const std::string& text, bool red) {
+void TDravel::SetPhoneStatus(const std::string& text, engine::LabelColour colour) {
   PhoneStatusLabel->setText(platform::ToQString(text));
+  if (colour == engine::LabelColour::Keep) return;
   QPalette pal = PhoneStatusLabel->palette();
-  pal.setColor(QPalette::WindowText, red ? QColor(255, 0, 0) : QColor(0, 0, 0));
+  pal.setColor(QPalette::WindowText, colour == engine::LabelColour::Red ? QColor(255, 0, 0) : QColor(0, 0, 0));
   PhoneStatusLabel->setPalette(pal);
 }
 
 void TDravel::SetTermStatus(const std::string& text) { TermStatusLabel->setText(platform::ToQString(text)); }
 
-std::vector<std::string> TDravel::ListRowNames(int page) const {
+namespace {
+int PageOfList(engine::ServiceList list) {
+  switch (list) {
+    case engine::ServiceList::General: return catalogue::kGeneralPage;
+    case engine::ServiceList::Forum: return catalogue::kForumPage;
+    case engine::ServiceList::HP: return catalogue::kHPPage;
+  }
+  return catalogue::kGeneralPage;
+}
+}  // namespace
+
+std::vector<std::string> TDravel::ServiceRows(engine::ServiceList list) const {
+  ServiceListBox* l = lists_[PageOfList(list)];
   std::vector<std::string> names;
-  for (int i = 0; i < lists_[page]->count(); ++i) names.push_back(lists_[page]->RowName(i));
+  for (int i = 0; i < l->count(); ++i) names.push_back(l->RowName(i));
   return names;
 }
 
-void TDravel::SetRowMark(int page, int row, StateMarks::Mark mark) { lists_[page]->SetRowMark(row, mark); }
-
-void TDravel::RepaintList(int page) { lists_[page]->viewport()->update(); }
+void TDravel::MarkServiceRowUnread(engine::ServiceList list, int row) {
+  ServiceListBox* l = lists_[PageOfList(list)];
+  if (row < 0 || row >= l->count()) return;
+  l->SetRowMark(row, StateMarks::Unread);
+  l->viewport()->update();
+}
 
 bool TDravel::ForumListHasSelection() const { return ForumList->ItemIndex() >= 0; }
 

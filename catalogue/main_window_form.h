@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/session_ui.h"
 #include "resources/state_marks.h"
 
 class QAbstractButton;
@@ -135,13 +136,15 @@ class TDravel : public QMainWindow {
   // Whether a command has been connected (unconnected ones stay disabled).
   static bool IsConnected(const QObject* command);
 
-  // What a session changes in this window.
-  void SetPhoneStatus(const std::string& text, bool red);
+  // What a session changes in this window (the main window's share of
+  // engine::SessionWindows).
+  void SetPhoneStatus(const std::string& text, engine::LabelColour colour);
   void SetTermStatus(const std::string& text);
-  std::vector<std::string> ListRowNames(int page) const;
-  void SetRowMark(int page, int row, resources::StateMarks::Mark mark);
-  void RepaintList(int page);
+  std::vector<std::string> ServiceRows(engine::ServiceList list) const;
+  // The row gets the unread mark and its list is repainted; a row outside the list changes nothing.
+  void MarkServiceRowUnread(engine::ServiceList list, int row);
   bool ForumListHasSelection() const;
+  // Closes the window, which ends the program.
   void CloseAfterSession();
 
  protected:
@@ -174,8 +177,9 @@ struct MainWindowExtensions {
   std::function<void(TDravel&, QObject* sender)> deleteButtonClick;
   // Connects the entries and buttons of the other windows' commands.
   std::vector<std::function<void(TDravel&)>> connectCommands;
-  // The command-line start; the session engine's start when not set.
-  std::function<void(const std::string& name, bool pad, bool autoLogoff)> startAutoPilot;
+  // The program's session windows, creating the auto-pilot list window
+  // (not shown) when there is none; the command-line start runs on them.
+  std::function<engine::SessionWindows&()> sessionWindows;
 };
 MainWindowExtensions& Extensions();
 
