@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -569,7 +570,16 @@ void TDravel::WMSysCommand(unsigned command) {
 }
 
 bool TDravel::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) platform::Guarded([this] { FormActivate(); });
+  if (e->type() == QEvent::WindowActivate) {
+    platform::Guarded([this] { FormActivate(); });
+  } else if (e->type() == QEvent::Show && catalogue::FirstActivation()) {
+    // A window manager may not give a new window the focus (focus-stealing
+    // prevention, a start without a desktop): the first activation then runs
+    // once the window is shown.
+    QTimer::singleShot(0, this, [this] {
+      if (catalogue::FirstActivation()) platform::Guarded([this] { FormActivate(); });
+    });
+  }
   return QMainWindow::event(e);
 }
 
