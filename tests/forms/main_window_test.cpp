@@ -177,6 +177,15 @@ TEST_F(MainWindowTest, RestoredBoundsAndSavedAtClose) {
   EXPECT_EQ(ini.ReadInteger("Marvoli", "Left", 0), 50);
 }
 
+TEST_F(MainWindowTest, OnlyThePlainMinimiseCommandMakesTheWindowAnIcon) {
+  Known();
+  TDravel& f = CreateAndActivate();
+  f.WMSysCommand(0xF021);  // low bits set: the usual path
+  EXPECT_FALSE(f.windowState() & Qt::WindowMinimized);
+  f.WMSysCommand(0xF020);
+  EXPECT_TRUE(f.windowState() & Qt::WindowMinimized);
+}
+
 TEST_F(MainWindowTest, SettingsShapeTheWindow) {
   Known();
   auto ini = Ini();
