@@ -655,7 +655,7 @@ bool TDravel::eventFilter(QObject* watched, QEvent* e) {
       } else if (e->type() == QEvent::MouseButtonDblClick) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() == Qt::LeftButton) {
-          list->setCurrentItem(list->itemAt(m->position().toPoint()));
+          // The first click has already chosen the row; a double click on empty space keeps it.
           platform::Guarded([&] { ListDblClick(list); });
           return true;
         }
@@ -742,6 +742,8 @@ void TDravel::ReadButtonClick(QObject* sender) {
 
 void TDravel::MarkSelectedRead(ServiceListBox* list, const std::string& name) {
   list->SetRowMark(list->ItemIndex(), StateMarks::Read);
+  // Nothing else repaints the HP list when the window comes back to the front.
+  list->viewport()->update();
   platform::ProfileFile ini = platform::OpenSettings();
   catalogue::MarkServiceRead(ini, name);
 }

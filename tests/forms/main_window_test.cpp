@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -473,7 +474,10 @@ TEST_F(MainWindowTest, HPRowIsReadOnlyWhenItsProgramStarted) {
   EXPECT_EQ(Ini().ReadString("hp", "AlreadyRead", ""), "no");
   EXPECT_TRUE(rec_.calls.empty());
   ini.WriteString("Marvoli", "Editor", "/bin/true");
-  f.HPListDblClick(f.HPList);
+  QPoint at = f.HPList->visualItemRect(f.HPList->item(0)).center();
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, f.HPList->viewport()->mapToGlobal(at), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(f.HPList->viewport(), &dbl);
   EXPECT_EQ(f.HPList->RowMark(0), StateMarks::Read);
   EXPECT_EQ(Ini().ReadString("hp", "AlreadyRead", ""), "yes");
 }
