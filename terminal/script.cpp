@@ -299,7 +299,8 @@ void TerminalScript::EnterPatio(bool walk) {
   host_->SetHandle(handle);
   if (!walk) return;
   std::string dir = host_->ForumDirectory();
-  std::string base = LogFolder() + "PATIO/" + Ask("LogFile");
+  std::string base = LogFolder() + "PATIO/";
+  base += Ask("LogFile");
   ReplaceCapture(base + "_.$$$", svc_.TextFile(dir + "news.txt"));
   std::vector<std::string> menu;
   auto rooms = svc_.NumberedList(dir + "rooms.txt");
@@ -339,7 +340,8 @@ void TerminalScript::EnterHp(bool write) {
 }
 
 void TerminalScript::WalkMail() {
-  std::string log = LogFolder() + Ask("MailLogFile");
+  std::string log = LogFolder();
+  log += Ask("MailLogFile");
   bool remove = Ask("MailDelete") == "yes";
   bool binary = Ask("BMailDown") == "yes";
   std::string box = svc_.Path("mail/" + platform::AsciiUpper(member_) + ".txt");
@@ -377,7 +379,8 @@ void TerminalScript::WalkMail() {
 
 void TerminalScript::WalkNotices() {
   bool all = Ask("NewsRead") == "yes";
-  std::string log = LogFolder() + Ask("LogFile");
+  std::string log = LogFolder();
+  log += Ask("LogFile");
   if (CaptureNewMessages(svc_.Path("notices.txt"), "NEWS", log, all) > 0) Say("NewsReadComplete");
 }
 
@@ -389,7 +392,8 @@ void TerminalScript::WalkClipping() {
     if (name.empty() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
     if (std::none_of(folders.begin(), folders.end(), [&](const ClipFolder& f) { return f.name == name; })) continue;
     seen.push_back(name);
-    std::string log = LogFolder() + Ask("ClipLogFile" + std::to_string(k));
+    std::string log = LogFolder();
+  log += Ask("ClipLogFile" + std::to_string(k));
     std::string file = svc_.Path("clip/" + platform::AsciiUpper(member_) + "/" + name + ".txt");
     if (CaptureNewMessages(file, "CLIP/" + name, log) > 0) Say("ClipRead " + name);
   }
@@ -408,7 +412,8 @@ void TerminalScript::WalkClipService() {
 }
 
 void TerminalScript::WalkBill() {
-  std::string log = LogFolder() + Ask("LogFile");
+  std::string log = LogFolder();
+  log += Ask("LogFile");
   auto bill = svc_.TextFile(svc_.Path("bills/" + platform::AsciiUpper(member_) + ".txt"));
   if (bill.empty()) return;
   AppendCapture(log, bill);

@@ -85,7 +85,6 @@ std::string SimHost::Prompt() const {
     case Mode::kUpTitle:
     case Mode::kBinTitle: return svc_.Prompt("title", "表題："_sj);
     case Mode::kUpKey: return svc_.Prompt("key", "："_sj);
-    case Mode::kUpPath:
     case Mode::kBinPath: return svc_.Prompt("path", "ファイル名："_sj);
     case Mode::kDownName: return svc_.Prompt("dataname", "データ名："_sj);
     case Mode::kDownSave: return svc_.Prompt("savename", "保存ファイル名："_sj);
@@ -418,11 +417,7 @@ void SimHost::TypeInDialogue(const std::string& line) {
       else back();
       return;
     case Mode::kDownMenu:
-      if (t == "1") { Show("転送プロトコル 1:B-PLUS 2:XMODEM"_sj); mode_ = Mode::kDownProtocol; }
-      else back();
-      return;
-    case Mode::kDownProtocol:
-      if (t == "1" || t == "2") mode_ = Mode::kDownSave;
+      if (t == "1") { Show("転送プロトコル B-PLUS"_sj); mode_ = Mode::kDownSave; }
       else back();
       return;
     case Mode::kDownSave: {

@@ -44,7 +44,7 @@ class SimHost {
     kTop, kForum, kRoom, kLibrary, kMail, kClip, kClipSettings, kProfile,
     kText,                                      // a message, mail, HP write or profile being typed
     kUpTitle, kUpTitleOk, kUpKey, kUpKeyOk, kUpSupplement, kUpSupplementOk, kUpPath,
-    kDownName, kDownHead, kDownMenu, kDownProtocol, kDownSave,
+    kDownName, kDownHead, kDownMenu, kDownSave,
     kBinPath, kBinTitle, kBinTitleOk, kBinTo, kBinToOk, kBinSend,
     kClipName, kClipNameOk, kClipDays, kClipDaysOk, kClipSources, kClipSourcesOk, kClipExpr, kClipConfirm,
     kClipRelease, kProfileDone,
