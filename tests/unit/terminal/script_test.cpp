@@ -85,6 +85,12 @@ class ScriptTest : public ::testing::Test {
       if (word == "Command") {
         answer = commands_.empty() ? "Exit" : commands_.front();
         if (!commands_.empty()) commands_.pop_front();
+        // "Forum|FPC": answer "Forum" and take the details of the step "FPC".
+        std::size_t bar = answer->find('|');
+        std::string step = bar == std::string::npos ? *answer : answer->substr(bar + 1);
+        if (bar != std::string::npos) answer = answer->substr(0, bar);
+        if (auto it = steps_.find(step); it != steps_.end())
+          for (const auto& [k, v] : it->second) answers_[k] = v;
         if (*answer == "<none>") answer.reset();
       } else if (word == "UploadString" || word == "HPSubject") {
         if (!uploads_.empty()) {
@@ -144,6 +150,7 @@ class ScriptTest : public ::testing::Test {
   std::vector<std::string> poked_;
   std::map<std::string, std::string> answers_;
   std::deque<std::string> commands_, uploads_;
+  std::map<std::string, std::map<std::string, std::string>> steps_;  // details per Command answer
 };
 
 using V = std::vector<std::string>;
@@ -446,4 +453,65 @@ TEST_F(ScriptTest, HostEntryComesFromHideTermIni) {
   EXPECT_EQ(e->serviceFolder, win + "service/");
   EXPECT_FALSE(ReadHostEntry("Other", &error));
   EXPECT_FALSE(ReadHostEntry("Missing", &error));
+}
+
+TEST_F(ScriptTest, SampleServiceWalksEveryKindOfEntry) {
+  // The sample setup's service, walked the way its round list asks.
+  std::filesystem::remove_all(svc_);
+  std::filesystem::copy(std::string(MARVOLI_SOURCE_DIR) + "/sample/service", svc_,
+                        std::filesystem::copy_options::recursive);
+  answers_["Password"] = "sample";
+  steps_["メール"_sj] = {{"MailLogFile", "Mail"}, {"MailDelete", "no"}, {"BMailDown", "yes"}};
+  steps_["お知らせ"_sj] = {{"NewsRead", "no"}, {"LogFile", "NEWS"}};
+  steps_["FTEST"] = {{"ForumGoCommand", "FTEST"}, {"ForumHandle", "たろう"_sj},
+                     {"ForumLogBase", logs_ + "FTEST/FTEST"}, {"ForumIn", "M1,2,3L1"}, {"LIB1AccessDate", ""}};
+  steps_["FPC"] = {{"ForumGoCommand", "FPC"}, {"ForumLogBase", logs_ + "FPC/FPC"}, {"ForumIn", "M1L"}};
+  steps_["Patio"] = {{"PatioID", "XYZ00001"}, {"PatioPassword", "ppw"}, {"PatioHandle", ""}, {"LogFile", "HANA"}};
+  steps_["HP"] = {{"HPID", "XYZ00001"}, {"HPPassword", "hpw"}, {"HPLogFile", "HANA.LOG"},
+                  {"HPFolder", logs_ + "HP/"}};
+  steps_["ClipRead"] = {{"ClipName0", ""}, {"ClipName1", "経済"_sj}, {"ClipLogFile1", "U0CLIP1"}, {"ClipName2", ""},
+                        {"ClipName3", ""}};
+  steps_["Bill"] = {{"LogFile", "U0BILL.LOG"}};
+  commands_ = {"メール"_sj, "お知らせ"_sj, "Forum|FTEST", "Forum|FPC", "Patio", "HP", "ClipRead", "Bill", "Exit"};
+  EXPECT_EQ(RunSession(), 0);
+  for (const char* w : {"MailRead", "NewsReadComplete", "MESRead1", "MESRead2", "LIBRead1", "HPRead", "Complete"})
+    EXPECT_NE(std::find(poked_.begin(), poked_.end(), w), poked_.end()) << w;
+  EXPECT_NE(std::find(poked_.begin(), poked_.end(), "ClipRead " + "経済"_sj), poked_.end());
+  EXPECT_EQ(std::find(poked_.begin(), poked_.end(), "MESRead3"), poked_.end());  // an empty room
+  for (const std::string f : {"Mail", "NEWS", "FTEST/FTEST_.$$$", "FTEST/FTEST_", "FTEST/FTEST#", "FTEST/FTEST_1",
+                              "FTEST/FTEST_2", "FTEST/FTEST#1", "FPC/FPC_1", "PATIO/HANA_", "PATIO/HANA_1",
+                              "HP/HANA.LOG", "U0CLIP1", "U0BILL.LOG"})
+    EXPECT_TRUE(platform::FileExists(logs_ + f)) << f;
+  // Every capture is CP932 with CR LF.
+  auto bytes = platform::ReadFileBytes(logs_ + "FTEST/FTEST_1");
+  ASSERT_TRUE(bytes);
+  EXPECT_NE(bytes->find("\r\n"), std::string::npos);
+  EXPECT_NE(bytes->find("寒くなりましたね"_sj), std::string::npos);
+}
+
+TEST_F(ScriptTest, HidetermRunsTheHostEntrysSession) {
+  std::string win = root_ + "win/";
+  Write(win + "HideTerm.INI", {"[HostList]", "Marvoli=1", "[Marvoli]", "ScriptFile=Marvoli.scr",
+                               "SimService=" + svc_});
+  commands_ = {"Exit"};
+  poked_.clear();
+  server_->SetItemText("DdeServerItem1", {"ABC01234"});
+  std::atomic<bool> done{false};
+  int status = -1;
+  std::thread t([&] {
+    status = std::system((std::string(MARVOLI_BIN_DIR) + "/bin/hideterm Marvoli").c_str());
+    done = true;
+  });
+  QEventLoop loop;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (done) loop.quit();
+  });
+  timer.start(2);
+  loop.exec();
+  t.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Words(), (V{"Ver_1.17", "Password", "Command", "ErrorCode 0"}));
+  // An entry that is not ours starts nothing.
+  EXPECT_NE(std::system((std::string(MARVOLI_BIN_DIR) + "/bin/hideterm Other 2>/dev/null").c_str()), 0);
 }
