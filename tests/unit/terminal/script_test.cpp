@@ -515,3 +515,59 @@ TEST_F(ScriptTest, HidetermRunsTheHostEntrysSession) {
   // An entry that is not ours starts nothing.
   EXPECT_NE(std::system((std::string(MARVOLI_BIN_DIR) + "/bin/hideterm Other 2>/dev/null").c_str()), 0);
 }
+
+TEST_F(ScriptTest, ReservationJobsRunThroughTheHostsMenus) {
+  std::string bin = root_ + "up/PIC.BIN";
+  Write(bin, {"binary"});
+  std::string prf = root_ + "up/ABC01234.prf";
+  Write(prf, {"太郎です"_sj});
+  std::string mfm = logs_ + "ABC01234.mfm";
+  commands_ = {// binary mail to one member
+               "#GO MAIL", "#UPLOAD TYPE:BIN", "#" + bin, "#写真"_sj, "#1", "#XYZ00001", "#1", "#", "#1",
+               // MyForum list into its capture
+               "#SET PAGE OFF", "LOG " + mfm, "#MYFORUM", "LOG",
+               // profile upload
+               "#GO PROFILE", "#2", "Upload", "#2", "#1",
+               // unread pointer of room 1: read up to 2, then leave 1 unread
+               "GoForum", "MES 1", "#RC 2", "RC 1", "Exit"};
+  uploads_ = {"太郎です"_sj, "/POST"};
+  answers_["ForumGoCommand"] = "FTEST";
+  EXPECT_EQ(RunSession(), 0);
+  SimService svc(svc_);
+  auto mail = svc.Messages(svc_ + "mail/XYZ00001.txt");
+  ASSERT_EQ(mail.size(), 1u);
+  EXPECT_EQ(mail[0].title, "写真"_sj);
+  ASSERT_EQ(mail[0].extra.size(), 1u);
+  EXPECT_EQ(Read(svc_ + "mail/files/" + mail[0].extra[0].substr(4)), V{"binary"});
+  auto list = Read(mfm);
+  ASSERT_GE(list.size(), 3u);
+  EXPECT_EQ(list[1].substr(0, 3), "1  ");
+  EXPECT_EQ(list[1].substr(3, 46), "テストフォーラム"_sj + std::string(46 - 16, ' '));
+  EXPECT_EQ(list[1].substr(49), "FTEST");
+  EXPECT_EQ(list.back(), "表示終了"_sj);
+  EXPECT_EQ(Read(svc_ + "profiles/ABC01234.txt"), V{"太郎です"_sj});
+  EXPECT_EQ(svc.Pointer("ABC01234", "FTEST/MES1"), 1);  // "RC 1": two messages, one left unread
+}
+
+TEST(SimHost, NothingTypedBreaksIt) {
+  char tmpl[] = "/tmp/simhost-XXXXXX";
+  std::string dir = std::string(::mkdtemp(tmpl)) + "/";
+  platform::WriteLines(dir + "members.txt", {"A\tp"});
+  platform::ForceDirectories(dir + "forums/F/");
+  platform::WriteLines(dir + "forums/F/rooms.txt", {"1\tx"});
+  platform::WriteLines(dir + "forums/F/libs.txt", {"1\ty"});
+  SimService svc(dir);
+  std::vector<std::string> shown;
+  SimHost host(svc, "A", [&](const std::string& l) { shown.push_back(l); });
+  const std::vector<std::string> lines = {"", " ", "GO F", "MES 1", "MES 99", "LIB 1", "LIB x", "UPLOAD", "1", "",
+                                          "DOWN", "999", "DOWN 1", "E", "COM", "/POST", "RE", "RE 1", "/E", "RC x",
+                                          "GO MAIL", "UPLOAD", "/nonexistent", "GO CLIP", "2", "1", "", "3", "none",
+                                          "GO PROFILE", "2", "/POST", "2", "1", "GO ../..", "GO .", "\x81", "MYFORUM",
+                                          std::string(1000, 'x'), "TOP"};
+  for (int round = 0; round < 3; ++round)
+    for (const auto& l : lines) {
+      host.Type(l);
+      EXPECT_FALSE(host.Prompt().empty());
+    }
+  std::filesystem::remove_all(dir);
+}
