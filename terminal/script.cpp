@@ -240,7 +240,6 @@ void TerminalScript::EnterForum(bool walk) {
   Status(go + " に入りました"_sj);
   if (!walk) return;
   std::string dir = host_->ForumDirectory();
-  std::string place = platform::AsciiUpper(go);
   std::string base = Ask("ForumLogBase");
   ReplaceCapture(base + "_.$$$", svc_.TextFile(dir + "news.txt"));
   std::vector<std::string> menu;
@@ -262,8 +261,7 @@ void TerminalScript::EnterForum(bool walk) {
   if (due.empty() || due[0] != 'M' || l == std::string::npos) return;
   for (int n : NumberList(due.substr(1, l - 1))) {
     if (MesLogSuffix(n).empty()) continue;
-    if (CaptureNewMessages(dir + "mes" + std::to_string(n) + ".txt", place + "/MES" + std::to_string(n),
-                           base + MesLogSuffix(n)) > 0)
+    if (CaptureNewMessages(dir + "mes" + std::to_string(n) + ".txt", host_->RoomPlace(n), base + MesLogSuffix(n)) > 0)
       Say("MESRead" + std::to_string(n));
   }
   for (int n : NumberList(due.substr(l + 1))) {
@@ -311,10 +309,9 @@ void TerminalScript::EnterPatio(bool walk) {
     menu.push_back(RoomMenuLine(r.no, last, static_cast<int>(ms.size()), r.name));
   }
   ReplaceCapture(base + "_", menu);
-  std::string place = "PATIO/" + platform::AsciiUpper(who);
   for (const auto& r : rooms) {
     if (MesLogSuffix(r.no).empty()) continue;
-    if (CaptureNewMessages(dir + "mes" + std::to_string(r.no) + ".txt", place + "/MES" + std::to_string(r.no),
+    if (CaptureNewMessages(dir + "mes" + std::to_string(r.no) + ".txt", host_->RoomPlace(r.no),
                            base + MesLogSuffix(r.no)) > 0)
       Say("MESRead" + std::to_string(r.no));
   }

@@ -69,6 +69,11 @@ void SimHost::Error(const std::string& text) { Show(text); }
 std::string SimHost::RoomFile() const { return PlacePath("mes" + std::to_string(room_) + ".txt"); }
 std::string SimHost::LibFile() const { return PlacePath("lib" + std::to_string(lib_) + ".txt"); }
 
+std::string SimHost::RoomPlace(int room) const {
+  std::string name = forumDir_.empty() ? "" : platform::ExtractFileName(forumDir_.substr(0, forumDir_.size() - 1));
+  return std::string(inPatio_ ? "PATIO/" : "FORUM/") + platform::AsciiUpper(name) + "/MES" + std::to_string(room);
+}
+
 int SimHost::RoomLast() const {
   if (room_ == 0 || forumDir_.empty()) return 0;
   int last = 0;
@@ -258,8 +263,7 @@ void SimHost::TypeInPlace(const std::string& line) {
       return;
     }
     if (cmd == "RC" && ToInt(arg, &n)) {
-      svc_.SetPointer(member_, platform::ExtractFileName(forumDir_.substr(0, forumDir_.size() - 1)) + "/MES" +
-                                   std::to_string(room_), n);
+      svc_.SetPointer(member_, RoomPlace(room_), n);
       Show("既読を設定しました"_sj);
       return;
     }

@@ -36,6 +36,8 @@ class SimHost {
   bool InPatio() const { return inPatio_; }
   int Room() const { return room_; }
   const std::string& Member() const { return member_; }
+  // The read-pointer place of room n of the current forum or PATIO.
+  std::string RoomPlace(int room) const;
   // The last message number of the current room (0 without one).
   int RoomLast() const;
 

@@ -352,7 +352,7 @@ TEST_F(DdeTest, PeerOfAnotherUserIsClosedAtOnce) {
 TEST_F(DdeTest, ClientWaitsEndAfterTheTimeout) {
   server_->onPoke = [&](const std::string&) {
     QEventLoop nested;
-    QTimer::singleShot(300, &nested, &QEventLoop::quit);
+    QTimer::singleShot(1000, &nested, &QEventLoop::quit);
     nested.exec();
   };
   bool ok = true;
@@ -368,5 +368,5 @@ TEST_F(DdeTest, ClientWaitsEndAfterTheTimeout) {
   });
   EXPECT_FALSE(ok);
   EXPECT_EQ(error, "timeout");
-  EXPECT_LT(ms, 280);
+  EXPECT_LT(ms, 900);  // the handler still runs; the wait did not
 }

@@ -546,7 +546,16 @@ TEST_F(ScriptTest, ReservationJobsRunThroughTheHostsMenus) {
   EXPECT_EQ(list[1].substr(49), "FTEST");
   EXPECT_EQ(list.back(), "表示終了"_sj);
   EXPECT_EQ(Read(svc_ + "profiles/ABC01234.txt"), V{"太郎です"_sj});
-  EXPECT_EQ(svc.Pointer("ABC01234", "FTEST/MES1"), 1);  // "RC 1": two messages, one left unread
+  EXPECT_EQ(svc.Pointer("ABC01234", "FORUM/FTEST/MES1"), 1);  // "RC 1": two messages, one left unread
+  // The walk then captures only the message after the pointer.
+  answers_["ForumLogBase"] = logs_ + "FTEST/FTEST";
+  answers_["ForumIn"] = "M1L";
+  commands_ = {"Forum", "Exit"};
+  RunSession();
+  auto room = Read(logs_ + "FTEST/FTEST_1");
+  ASSERT_FALSE(room.empty());
+  EXPECT_EQ(room[0].substr(0, 9), "0002/0002");
+  EXPECT_EQ(std::count_if(room.begin(), room.end(), [](const std::string& l) { return l.rfind("000", 0) == 0; }), 1);
 }
 
 TEST(SimHost, NothingTypedBreaksIt) {
