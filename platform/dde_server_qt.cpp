@@ -239,6 +239,8 @@ void DdeServer::Send(Connection* c, const std::string& verb, const std::string& 
   if (c->closing || !c->socket) return;
   std::string bytes = EncodeDdeFrame(verb, payload);
   c->socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  // Out at once: a handler may end the program before the event loop runs again.
+  c->socket->flush();
 }
 
 void DdeServer::CloseWithError(Connection* c, const std::string& reason) {

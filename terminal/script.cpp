@@ -78,8 +78,11 @@ std::string TerminalScript::Ask(const std::string& word) {
 }
 
 void TerminalScript::End(int code) {
-  Say("ErrorCode " + std::to_string(code));
+  // The program may close the link once it has the end code (quit after the
+  // session), before the poke is acknowledged.
+  bool acked = link_.Poke("ErrorCode " + std::to_string(code));
   lastCode_ = code;
+  if (!acked && code == -3) throw LinkFailed{};
 }
 
 void TerminalScript::Output(const std::string& line) {

@@ -580,3 +580,30 @@ TEST(SimHost, NothingTypedBreaksIt) {
     }
   std::filesystem::remove_all(dir);
 }
+
+TEST(TerminalScript, ALinkClosedByTheEndCodeStillEndsTheSession) {
+  // The program quits after the end code and may close the link before the
+  // poke is acknowledged.
+  struct Link : ProgramLink {
+    std::string item = "ABC01234";
+    std::vector<std::string> poked;
+    bool Poke(const std::string& w) override {
+      poked.push_back(w);
+      if (w == "Ver_1.17") item = "OK";
+      else if (w == "Password") item = "pass";
+      else if (w == "Command") item = "Exit";
+      else if (w.rfind("ErrorCode", 0) == 0) return false;
+      else item = w;
+      return true;
+    }
+    std::optional<std::string> Request() override { return item; }
+  } link;
+  char tmpl[] = "/tmp/termlink-XXXXXX";
+  std::string dir = std::string(::mkdtemp(tmpl)) + "/";
+  platform::WriteLines(dir + "members.txt", {"ABC01234\tpass"});
+  SimService svc(dir);
+  TerminalScript script(link, svc);
+  EXPECT_EQ(script.Run(), 0);
+  EXPECT_EQ(link.poked.back(), "ErrorCode 0");
+  std::filesystem::remove_all(dir);
+}
