@@ -607,3 +607,22 @@ TEST(TerminalScript, ALinkClosedByTheEndCodeStillEndsTheSession) {
   EXPECT_EQ(link.poked.back(), "ErrorCode 0");
   std::filesystem::remove_all(dir);
 }
+
+TEST(Sample, EveryTextFileIsCp932WithCrLf) {
+  int files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(MARVOLI_SOURCE_DIR) + "/sample")) {
+    if (!e.is_regular_file() || e.path().filename() == ".keep") continue;
+    auto bytes = platform::ReadFileBytes(platform::FromSysPath(e.path().string()));
+    ASSERT_TRUE(bytes) << e.path();
+    ++files;
+    for (std::size_t i = 0; i < bytes->size(); ++i)
+      if ((*bytes)[i] == '\n') ASSERT_TRUE(i > 0 && (*bytes)[i - 1] == '\r') << e.path() << " byte " << i;
+    EXPECT_EQ(platform::Utf8ToCp932(platform::Cp932ToUtf8(*bytes)), *bytes) << e.path();
+  }
+  EXPECT_GT(files, 20);
+  // The settings carry the placeholders run.sh fills in.
+  auto ini = platform::ReadFileBytes(std::string(MARVOLI_SOURCE_DIR) + "/sample/windows/Marvoli.INI");
+  ASSERT_TRUE(ini);
+  EXPECT_NE(ini->find("HideTerm=@HIDETERM@\r\n"), std::string::npos);
+  EXPECT_NE(ini->find("LOGFileFolder=@SAMPLE@/logs/\r\n"), std::string::npos);
+}
