@@ -615,8 +615,11 @@ TEST(Sample, EveryTextFileIsCp932WithCrLf) {
     auto bytes = platform::ReadFileBytes(platform::FromSysPath(e.path().string()));
     ASSERT_TRUE(bytes) << e.path();
     ++files;
-    for (std::size_t i = 0; i < bytes->size(); ++i)
-      if ((*bytes)[i] == '\n') ASSERT_TRUE(i > 0 && (*bytes)[i - 1] == '\r') << e.path() << " byte " << i;
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+      if ((*bytes)[i] == '\n') {
+        ASSERT_TRUE(i > 0 && (*bytes)[i - 1] == '\r') << e.path() << " byte " << i;
+      }
+    }
     EXPECT_EQ(platform::Utf8ToCp932(platform::Cp932ToUtf8(*bytes)), *bytes) << e.path();
   }
   EXPECT_GT(files, 20);
