@@ -257,9 +257,9 @@ put service/mail/ABC01234.txt <<'EOF'
 資料を送ります。
 EOF
 put service/notices.txt <<'EOF'
-@1	NIFTY	事務局	26/12/01	年末年始のお知らせ
+@1	INFO	事務局	26/12/01	年末年始のお知らせ
 年末年始も休まず営業します。
-@2	NIFTY	事務局	26/12/20	料金改定のお知らせ
+@2	INFO	事務局	26/12/20	料金改定のお知らせ
 来年から料金が変わります。
 EOF
 put service/clip/ABC01234.txt <<'EOF'

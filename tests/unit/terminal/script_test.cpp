@@ -424,7 +424,7 @@ TEST_F(ScriptTest, PatioAndHpNeedTheirPasswords) {
 }
 
 TEST_F(ScriptTest, NoticesBillsAndProfiles) {
-  Write(svc_ + "notices.txt", {"@1\tNIFTY\t事務局\t26/12/20\t年末のお知らせ"_sj, "休みます"_sj});
+  Write(svc_ + "notices.txt", {"@1\tINFO\t事務局\t26/12/20\t年末のお知らせ"_sj, "休みます"_sj});
   Write(svc_ + "bills/ABC01234.txt", {"今月のご利用額  1,200円"_sj});
   Write(svc_ + "profiles/XYZ00001.txt", {"はなこです"_sj});
   answers_["NewsRead"] = "no";
