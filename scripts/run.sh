@@ -18,8 +18,6 @@ HIDETERM="$(printf '%s' "$PWD/build/bin/hideterm" | iconv -f UTF-8 -t CP932)" \
 chmod 700 "$root/windows" "$root/home" "$root/dde"
 chmod 600 "$root/windows/Marvoli.INI"
 export MARVOLI_WINDIR="$root/windows" MARVOLI_HOME="$root/home" MARVOLI_DDE_DIR="$root/dde"
-# A few services of each kind on the first run; later runs keep what was changed.
-[ -f "$root/windows/Marvoli.INI" ] || cp tests/fixtures/sample/Marvoli.INI "$root/windows/Marvoli.INI"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display; starting under Xvfb (nothing will be visible)" >&2
   exec xvfb-run -a build/bin/marvoli "$@"
