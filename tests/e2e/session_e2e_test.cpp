@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -76,7 +77,11 @@ class SampleSession : public ::testing::Test {
 
 TEST_F(SampleSession, ACommandLineRunPostsCapturesAndQuits) {
   std::string pilot = "\"" + platform::Cp932ToUtf8("毎日の巡回"_sj) + "\"";
+  auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(Run({pilot, "-X"}), 0);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  std::printf("whole sample session: %lld ms\n", static_cast<long long>(ms));
+  RecordProperty("session_ms", static_cast<int>(ms));
 
   std::string log = File("/home/MARVOLI.LOG");
   EXPECT_TRUE(Has(log, "LOGIN    26/12/21 09:30:00 "_sj + "毎日の巡回 PAD AutoExit"_sj)) << log;
