@@ -1,13 +1,32 @@
 #include <QApplication>
 
+#include "catalogue/main_window_form.h"
+#include "catalogue/main_window_start.h"
+#include "platform/fonts_qt.h"
+#include "platform/help_window_qt.h"
 #include "platform/messages_qt.h"
 #include "platform/single_instance.h"
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
   // A second start ends at once, silently.
   if (!platform::AcquireSingleInstance()) return 0;
   QApplication app(argc, argv);
+  Q_INIT_RESOURCE(resources);
+  QApplication::setApplicationName(u"Marvoli"_s);
+  platform::InstallFontSubstitutes();
+  QApplication::setFont(platform::UiFont(9));
   platform::QtMessages messages;
+  messages.helpViewer = [](const std::string& topic) { platform::TheHelpWindow().ShowTopic("Marvoli.HLP", topic); };
   platform::InstallMessages(&messages);
-  return 0;
+  catalogue::SetCommandLine(catalogue::JoinArguments(argc, argv));
+  // The only window made at start; the program ends when it closes.
+  auto* main = new TDravel;
+  main->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(main, &QObject::destroyed, &app, [] { QApplication::quit(); });
+  main->show();
+  int rc = app.exec();
+  platform::InstallMessages(nullptr);
+  return rc == 0 ? 0 : rc;
 }

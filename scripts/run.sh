@@ -7,6 +7,8 @@ bash scripts/build.sh | grep -v '^\[' || true
 root="$PWD/build/sample"
 mkdir -p "$root/windows" "$root/home" "$root/dde"
 export MARVOLI_WINDIR="$root/windows" MARVOLI_HOME="$root/home" MARVOLI_DDE_DIR="$root/dde"
+# A few services of each kind on the first run; later runs keep what was changed.
+[ -f "$root/windows/Marvoli.INI" ] || cp tests/fixtures/sample/Marvoli.INI "$root/windows/Marvoli.INI"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display; starting under Xvfb (nothing will be visible)" >&2
   exec xvfb-run -a build/bin/marvoli "$@"

@@ -1,0 +1,202 @@
+#pragma once
+// The main window: the catalogue's four service lists over their tab set, the
+// tool bar, the menus and the status bar with the session's two labels.
+#include <QListWidget>
+#include <QMainWindow>
+#include <QStyledItemDelegate>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/session_ui.h"
+#include "resources/state_marks.h"
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class TDravel;
+
+// An owner-drawn list of fixed-height rows in one or more columns.
+class ServiceListBox : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit ServiceListBox(TDravel* owner, QWidget* parent = nullptr);
+
+  int RowHeight() const { return rowHeight_; }
+  void SetRowHeight(int h);
+  int Columns() const { return columns_; }
+  void SetColumns(int n);
+  QColor Background() const { return background_; }
+  void SetBackground(const QColor& c);
+  QColor FontColor() const { return fontColor_; }
+  void SetFontColor(const QColor& c);
+
+  // The selected row, -1 when none.
+  int ItemIndex() const;
+  // Selects a row; an index outside the list leaves it without a selection.
+  void SetItemIndex(int i);
+  // A row's mark and its service name (CP932).
+  resources::StateMarks::Mark RowMark(int i) const;
+  void SetRowMark(int i, resources::StateMarks::Mark m);
+  std::string RowName(int i) const;
+  void AddRow(const std::string& name, resources::StateMarks::Mark m);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void UpdateGrid();
+  int rowHeight_ = 16;
+  int columns_ = 1;
+  QColor background_;
+  QColor fontColor_;
+};
+
+class TDravel : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TDravel(QWidget* parent = nullptr);
+  ~TDravel() override;
+
+  // Tool bar.
+  QWidget* ToolBarPanel;
+  QToolButton *ReadSpeedButton, *PropertyButton, *AddSpeedButton, *DelSpeedButton, *UpSpeedButton,
+      *DownSpeedButton, *RoundSpeedButton, *PilotSpeedButton, *Pilot1Button, *Pilot2Button, *Pilot3Button;
+  QWidget* ToolPanel2;
+  QToolButton *PadMakeSpeedButton, *PADSpeedButton, *PadCheckButton, *ExplorerButton;
+
+  // Lists.
+  QWidget* ListPanel;
+  QStackedWidget* Notebook1;
+  QTabBar* TabSet1;
+  ServiceListBox *GeneralList, *ForumList, *HPList, *PatioList;
+  // Holds the signature lines of a request being written.
+  QListWidget* ListBox1;
+
+  // Status bar.
+  QWidget* StatusPanel;
+  QLabel *PhoneStatusLabel, *TermStatusLabel;
+
+  // Menus.
+  QMenu *FileMenu, *EditMenu, *RoundMenu, *ViewMenu, *SettingMenu, *HelpMenu;
+  QAction* KX1;
+  QAction *MakePADMenuItem, *EditPADMenuItem, *PADAnalMenuItem;
+  QAction *KA3, *KD2, *KP3, *UpMenuItem, *DownMenuItem;
+  std::array<QAction*, 10> AutoPilotMenuItems;  // AutoPilot01, AutoPilot11 ... AutoPilot91
+  QAction* N5;
+  QAction *KL1, *KR4, *MyForumMenuItem, *GetClipSetMenuItem, *K6;
+  QAction *ReadMenuItem, *KA1, *ExplorerMenu;
+  QAction *KE1, *Signiture1MenuItem, *Signiture2MenuItem, *Signiture3MenuItem, *K5;
+  QAction *KC1, *MakeMailMenuItem, *MakeFWM10MenuItem, *K2;
+  QMenu* PopupMenu1;
+  QAction *PopupReadMenuItem, *LogEditMenuItem, *KD4, *KP2;
+  QMenu* PopupMenu2;
+  QAction* PopupAddMenuItem;
+
+  // Events and commands.
+  void FormCreate();
+  void FormActivate();
+  void FormHide();
+  void TabSet1Click();
+  // Returns whether the key was one of the window's own.
+  bool ListKeyDown(QObject* sender, int key);
+  void KX1Click();
+  void KC1Click();
+  // The minimise command of the window menu.
+  void WMSysCommand(unsigned command);
+  void RestoreMainBounds();
+  void SaveMainBounds();
+
+  void LoadServiceLists();
+  void ReloadServiceLists();
+  void ApplyMainListLook();
+  void ListDrawItem(ServiceListBox* control, int index, const QRect& rect, bool selected, QPainter& p);
+  void NIFObjListMouseDown(ServiceListBox* sender, Qt::MouseButton button, const QPoint& pos);
+  void ReadButtonClick(QObject* sender);
+  void GeneralListDblClick(QObject* sender);
+  void HPListDblClick(QObject* sender);
+  // These open through the commands of other windows (see MainWindowExtensions).
+  void ForumListDblClick(QObject* sender);
+  void PatioListDblClick(QObject* sender);
+  void DeleteButtonClick(QObject* sender);
+
+  // The list of a page (0 General, 1 Forum, 2 HP, 3 PATIO) and the page shown.
+  ServiceListBox* List(int page) const { return lists_[page]; }
+  int PageShown() const;
+
+  // Connects a command that another part of the program provides: the entry
+  // or button is enabled from then on, except while a session holds the lock.
+  void ConnectCommand(QAction* action, std::function<void(QObject* sender)> handler);
+  void ConnectCommand(QAbstractButton* button, std::function<void(QObject* sender)> handler);
+  // Whether a command has been connected (unconnected ones stay disabled).
+  static bool IsConnected(const QObject* command);
+
+  // What a session changes in this window (the main window's share of
+  // engine::SessionWindows).
+  void SetPhoneStatus(const std::string& text, engine::LabelColour colour);
+  void SetTermStatus(const std::string& text);
+  std::vector<std::string> ServiceRows(engine::ServiceList list) const;
+  // The row gets the unread mark and its list is repainted; a row outside the list changes nothing.
+  void MarkServiceRowUnread(engine::ServiceList list, int row);
+  bool ForumListHasSelection() const;
+  // Closes the window, which ends the program.
+  void CloseAfterSession();
+
+ protected:
+  bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void BuildToolBar();
+  void BuildMenus();
+  void BuildLists();
+  void BuildStatusBar();
+  void RegisterLock();
+  void MarkSelectedRead(ServiceListBox* list, const std::string& name);
+  void ListDblClick(ServiceListBox* list);
+  std::array<ServiceListBox*, 4> lists_{};
+  bool hidden_ = false;
+};
+
+namespace catalogue {
+
+// The commands of other windows that the main window calls by name. Each part
+// of the program that provides one sets it before the main window is made.
+struct MainWindowExtensions {
+  std::function<void(TDravel&)> buildPilotMenu;
+  std::function<void(TDravel&)> reserveMyForum;
+  std::function<void(TDravel&, QObject* sender)> forumListDblClick;
+  std::function<void(TDravel&, QObject* sender)> patioListDblClick;
+  std::function<void(TDravel&, QObject* sender)> deleteButtonClick;
+  // Connects the entries and buttons of the other windows' commands.
+  std::vector<std::function<void(TDravel&)>> connectCommands;
+  // The program's session windows, creating the auto-pilot list window
+  // (not shown) when there is none; the command-line start runs on them.
+  std::function<engine::SessionWindows&()> sessionWindows;
+};
+MainWindowExtensions& Extensions();
+
+// The program's main window while it exists.
+TDravel* MainWindow();
+
+}  // namespace catalogue
+
+// Draws the rows of a ServiceListBox through its window's ListDrawItem.
+class ServiceRowDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  ServiceRowDelegate(TDravel* form, ServiceListBox* list) : QStyledItemDelegate(list), form_(form), list_(list) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
+
+ private:
+  TDravel* form_;
+  ServiceListBox* list_;
+};

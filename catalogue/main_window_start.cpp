@@ -1,0 +1,122 @@
+#include "catalogue/main_window_start.h"
+
+#include "engine/settings_lists.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+
+namespace catalogue {
+
+const char* const kProgramVersion = "1.17";
+
+bool& FirstRun() {
+  static bool v = false;
+  return v;
+}
+bool& VersionChanged() {
+  static bool v = false;
+  return v;
+}
+bool& FirstActivation() {
+  static bool v = true;
+  return v;
+}
+
+StartRecord RecordStart(platform::ProfileFile& ini) {
+  StartRecord r;
+  if (ini.ReadString("Marvoli", "App", "").empty()) {
+    ini.WriteString("Marvoli", "App", platform::TodayText());
+    r.firstRun = true;
+  }
+  r.versionChanged = ini.ReadString("Marvoli", "Version", "1.00") != kProgramVersion;
+  ini.WriteString("Marvoli", "Version", kProgramVersion);
+  return r;
+}
+
+Bounds ReadMainBounds(const platform::ProfileFile& ini, int screenWidth, int screenHeight) {
+  Bounds b;
+  b.top = static_cast<int>(ini.ReadInteger("Marvoli", "Top", 10));
+  b.left = static_cast<int>(ini.ReadInteger("Marvoli", "Left", 10));
+  b.height = static_cast<int>(ini.ReadInteger("Marvoli", "Height", 300));
+  if (b.height == screenHeight) b.height -= 10;
+  b.width = static_cast<int>(ini.ReadInteger("Marvoli", "Width", 500));
+  if (b.width == screenWidth) b.width -= 10;
+  return b;
+}
+
+void WriteMainBounds(platform::ProfileFile& ini, const Bounds& b) {
+  ini.WriteInteger("Marvoli", "Height", b.height);
+  ini.WriteInteger("Marvoli", "Width", b.width);
+  ini.WriteInteger("Marvoli", "Top", b.top);
+  ini.WriteInteger("Marvoli", "Left", b.left);
+}
+
+Bounds FirstRunBounds(int screenWidth, int screenHeight) {
+  Bounds b;
+  b.height = 400;
+  b.top = (screenHeight - 400) / 2;
+  b.width = 500;
+  b.left = (screenWidth - 500) / 2;
+  return b;
+}
+
+namespace {
+std::string& StoredCommandLine() {
+  static std::string line;
+  return line;
+}
+}  // namespace
+
+void SetCommandLine(const std::string& cp932Line) { StoredCommandLine() = cp932Line; }
+const std::string& CommandLine() { return StoredCommandLine(); }
+
+std::string JoinArguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += platform::Utf8ToCp932(argv[i]);
+  }
+  return line;
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+  std::vector<std::string> args;
+  std::string cur;
+  for (char c : line) {
+    if (static_cast<unsigned char>(c) <= 32) {
+      if (!cur.empty()) args.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) args.push_back(cur);
+  return args;
+}
+
+CommandLineStart ParseCommandLine(const std::vector<std::string>& args, const std::vector<std::string>& autoPilots) {
+  CommandLineStart s;
+  for (const std::string& a : args) {
+    if (a[0] == '"') {
+      s.name = a.size() >= 2 ? a.substr(1, a.size() - 2) : std::string();
+      for (const std::string& p : autoPilots)
+        if (p == s.name) s.accepted = true;
+      continue;
+    }
+    std::string head = platform::AsciiUpper(a.substr(0, 2));
+    std::string rest = a.size() > 2 ? a.substr(2) : std::string();
+    if (head == "-P") {
+      if (rest == "-") s.pad = false;
+    } else if (head == "-E") {
+      if (rest == "-") s.autoLogoff = false;
+    } else if (head == "-X") {
+      s.quit = true;
+    }
+  }
+  return s;
+}
+
+CommandLineStart ReadCommandLine(const platform::ProfileFile& ini, std::string_view line) {
+  return ParseCommandLine(SplitCommandLine(line), engine::ReadList(ini, "AutoPilotList"));
+}
+
+}  // namespace catalogue

@@ -1,0 +1,71 @@
+#include "catalogue/service_lists.h"
+
+#include "engine/catalog.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace catalogue {
+
+int PageOfKind(const std::string& kind) {
+  static const char* const kinds[kPageCount] = {engine::kKindGeneral, engine::kKindForum, engine::kKindHP,
+                                                engine::kKindPatio};
+  for (int i = 0; i < kPageCount; ++i)
+    if (kind == kinds[i]) return i;
+  return -1;
+}
+
+ServiceLists ReadServiceLists(const platform::ProfileFile& ini) {
+  ServiceLists lists;
+  for (const std::string& name : engine::AllServices(ini)) {
+    int page = PageOfKind(ini.ReadString(name, "Kind", ""));
+    if (page < 0) continue;
+    lists[page].push_back(ServiceRow{name, ini.ReadString(name, "AlreadyRead", "yes") == "yes"});
+  }
+  return lists;
+}
+
+std::array<int, kPageCount>& SavedListIndexes() {
+  static std::array<int, kPageCount> indexes{0, 0, 0, 0};
+  return indexes;
+}
+
+long long ReadStrictInteger(const platform::ProfileFile& ini, const std::string& section, const std::string& key,
+                            const std::string& def) {
+  return platform::StrToInt(ini.ReadString(section, key, def));
+}
+
+const std::string& NoEditorWarning() { return "エディタが設定されていません"_sj; }
+
+OpenLogPlan PlanGeneralLog(const platform::ProfileFile& ini, const std::string& name, int senderTag) {
+  OpenLogPlan plan;
+  if (ini.ReadString(name, "Service", "") == "その他のサービス"_sj)
+    plan.log = ini.ReadString(name, "LogFile", "");
+  else
+    plan.log = ini.ReadString("Marvoli", "LogFileFolder", "") + ini.ReadString(name, "LogFile", "");
+  std::string browser = ini.ReadString("Marvoli", "Browser", "");
+  if (!browser.empty() && senderTag == 0) {
+    plan.program = browser;
+  } else {
+    plan.program = ini.ReadString("Marvoli", "Editor", "");
+    if (plan.program.empty()) {
+      plan.action = OpenLogPlan::WarnNoEditor;
+      return plan;
+    }
+  }
+  plan.action = platform::FileExists(plan.log) ? OpenLogPlan::Run : OpenLogPlan::Nothing;
+  return plan;
+}
+
+OpenLogPlan PlanHPLog(const platform::ProfileFile& ini, const std::string& name, int senderTag) {
+  OpenLogPlan plan;
+  std::string browser = ini.ReadString("Marvoli", "Browser", "");
+  plan.program = !browser.empty() && senderTag == 0 ? browser : ini.ReadString("Marvoli", "Editor", "");
+  plan.log = ini.ReadString(name, "FolderName", "") + ini.ReadString(name, "LogFileName", "");
+  plan.action = OpenLogPlan::Run;
+  return plan;
+}
+
+void MarkServiceRead(platform::ProfileFile& ini, const std::string& name) { ini.WriteString(name, "AlreadyRead", "yes"); }
+
+}  // namespace catalogue

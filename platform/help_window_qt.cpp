@@ -1,0 +1,54 @@
+#include "platform/help_window_qt.h"
+
+#include <QFile>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/qtext_qt.h"
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+namespace {
+// Topic names are ASCII words; anything else cannot name a page.
+bool PlainTopic(const std::string& topic) {
+  if (topic.empty()) return false;
+  for (unsigned char c : topic)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+QString PagePath(const std::string& topic) { return u":/help/"_s + QString::fromLatin1(topic) + u".html"_s; }
+}  // namespace
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
+  setObjectName(u"HelpWindow"_s);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(browser_);
+  browser_->setOpenLinks(true);
+  browser_->setSearchPaths({u":/help"_s});
+  resize(460, 380);
+}
+
+void HelpWindow::ShowTopic(const std::string& helpFile, const std::string& topic) {
+  topic_ = topic;
+  setWindowTitle(ToQString(helpFile) + u" - "_s + ToQString(topic));
+  if (HelpTopicExists(topic))
+    browser_->setSource(QUrl(u"qrc"_s + PagePath(topic)));
+  else
+    browser_->setHtml(u"<p>"_s + ToQString(helpFile) + u" にトピック「"_s + ToQString(topic).toHtmlEscaped() +
+                      u"」はありません。</p>"_s);
+  show();
+  raise();
+  activateWindow();
+}
+
+bool HelpTopicExists(const std::string& topic) { return PlainTopic(topic) && QFile::exists(PagePath(topic)); }
+
+HelpWindow& TheHelpWindow() {
+  static HelpWindow* window = new HelpWindow;
+  return *window;
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// The help window: the pages of "Marvoli.HLP" are HTML pages in the resources
+// (":/help/<Topic>.html"), shown one topic at a time.
+#include <QWidget>
+#include <string>
+
+class QTextBrowser;
+
+namespace platform {
+
+class HelpWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HelpWindow(QWidget* parent = nullptr);
+  // Shows the topic's page and brings the window up. A topic without a page
+  // shows a short notice instead.
+  void ShowTopic(const std::string& helpFile, const std::string& topic);
+  const std::string& CurrentTopic() const { return topic_; }
+  QTextBrowser* Browser() const { return browser_; }
+
+ private:
+  QTextBrowser* browser_;
+  std::string topic_;
+};
+
+// The one help window of the program, created on first use.
+HelpWindow& TheHelpWindow();
+// True when the resources hold a page for the topic.
+bool HelpTopicExists(const std::string& topic);
+
+}  // namespace platform
