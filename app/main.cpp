@@ -2,6 +2,7 @@
 
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
+#include "catalogue/session_windows_qt.h"
 #include "platform/fonts_qt.h"
 #include "platform/help_window_qt.h"
 #include "platform/messages_qt.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   messages.helpViewer = [](const std::string& topic) { platform::TheHelpWindow().ShowTopic("Marvoli.HLP", topic); };
   platform::InstallMessages(&messages);
   catalogue::SetCommandLine(catalogue::JoinArguments(argc, argv));
+  catalogue::InstallSessionWindows();
   // The only window made at start; the program ends when it closes.
   auto* main = new TDravel;
   main->setAttribute(Qt::WA_DeleteOnClose);

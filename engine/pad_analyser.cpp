@@ -56,21 +56,32 @@ static std::string GoWordAsWritten(const std::string& line) {
   return line.size() >= 2 && (line[1] == 'F' || line[1] == 'f') ? From(line, 2) : From(line, 5);
 }
 
+std::string PadParser::FindById(const std::string& kind, const std::string& id, bool ignoreCase) {
+  if (!catalogueRead_) {
+    for (const std::string& name : AllServices(ini_))
+      catalogue_.push_back({ini_.ReadString(name, "Kind", ""), name, ini_.ReadString(name, "Id", "")});
+    catalogueRead_ = true;
+  }
+  for (const Service& s : catalogue_)
+    if (s.kind == kind && (ignoreCase ? platform::EqualsIgnoreCase(s.id, id) : s.id == id)) return s.name;
+  return std::string();
+}
+
 bool PadParser::FindForumById(int cursor) {
-  std::string name = FindService(ini_, kKindForum, "Id", GoWordAsWritten(Line(cursor)), true);
+  std::string name = FindById(kKindForum, GoWordAsWritten(Line(cursor)), true);
   if (name.empty()) return false;
   currentForum_ = name;
   return true;
 }
 
 bool PadParser::FindPatioById(int cursor) {
-  std::string name = FindService(ini_, kKindPatio, "Id", From(Line(cursor), 8), true);
+  std::string name = FindById(kKindPatio, From(Line(cursor), 8), true);
   if (name.empty()) return false;
   currentForum_ = name;
   return true;
 }
 
-bool PadParser::FindHPById(const std::string& hostId) { return !FindService(ini_, kKindHP, "Id", hostId, false).empty(); }
+bool PadParser::FindHPById(const std::string& hostId) { return !FindById(kKindHP, hostId, false).empty(); }
 
 void PadParser::ParsePAD() {
   out_ = PadAnalysis();

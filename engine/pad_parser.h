@@ -35,6 +35,8 @@ class PadParser {
   bool FindForumById(int cursor);
   bool FindPatioById(int cursor);
   bool FindHPById(const std::string& hostId);
+  // The first service of the kind, in display order, whose Id matches; "" for none.
+  std::string FindById(const std::string& kind, const std::string& id, bool ignoreCase);
 
   // Forum, PATIO, rooms, titles and bodies.
   void ParseContext(int& cursor, bool forum);
@@ -58,6 +60,14 @@ class PadParser {
   std::vector<std::string>& text_;  // the PAD text
   std::vector<std::string> memo2_;  // a mail file being checked
   std::string currentForum_;
+  // The catalogue's (Kind, name, Id) in display order, read once: the
+  // settings file does not change while one analysis runs, and a large PAD
+  // file makes thousands of lookups.
+  struct Service {
+    std::string kind, name, id;
+  };
+  std::vector<Service> catalogue_;
+  bool catalogueRead_ = false;
   PadAnalysis out_;
 };
 

@@ -58,8 +58,11 @@ void DispatchPoke(std::vector<std::string>& itemLines, SessionWindows& ui);
 // Opens a session for the auto-pilot `pilotName` ([AutoPilot_<name>]): locks
 // the session commands, fills Session(), builds the command list from the PAD
 // file and the reservation queue, writes the LOGIN line and starts the terminal
-// on the auto-pilot's host entry. Returns true when the terminal was started;
-// false when the start gave up (the commands are unlocked again).
+// on the auto-pilot's host entry (its one argument, no quotes). Returns true
+// when the session was opened (whether the terminal really runs is not
+// checked); false when the start gave up: no member ID or mail log, analysis
+// errors, or the analysis window cancelled (the commands are unlocked again).
+// A platform error during the start also unlocks them, then propagates.
 bool StartAutoPilot(const std::string& pilotName, bool pad, bool autoLogoff, SessionWindows& ui);
 
 // True when a line of the command list (Session().PADAnalList) begins with

@@ -222,7 +222,9 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
   for (; i < lines_.size() && lines_[i].kind != 1; ++i) {
     if (lines_[i].kind == 2) {
       if (lines_[i].name == up) {
-        lines_[i].text = line;
+        // The key keeps the spelling it has in the file.
+        const std::string& t = lines_[i].text;
+        lines_[i].text = Trim(t.substr(0, t.find('='))) + "=" + value;
         Store();
         return;
       }

@@ -3,7 +3,8 @@
 # (the user's own settings are never touched).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh | grep -v '^\[' || true
+bash scripts/build.sh 2>&1 | grep -v "^\[[0-9]*/[0-9]*\]" || true
+test -x build/bin/marvoli || { echo "run: the build failed" >&2; exit 1; }
 root="$PWD/build/sample"
 mkdir -p "$root/windows" "$root/home" "$root/dde"
 export MARVOLI_WINDIR="$root/windows" MARVOLI_HOME="$root/home" MARVOLI_DDE_DIR="$root/dde"

@@ -1,0 +1,115 @@
+#include "browse/myforum_form.h"
+
+#include <QByteArray>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "browse/myforum_list.h"
+#include "engine/users.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "platform/qtext_qt.h"
+#include "platform/text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Items keep their CP932 bytes beside the shown text, so nothing is re-encoded.
+constexpr int kBytesRole = Qt::UserRole + 1;
+
+std::string BytesOf(const QVariant& v) {
+  const QByteArray b = v.toByteArray();
+  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+}  // namespace
+
+TMyForumForm::TMyForumForm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(u"入会フォーラム一覧"_s);
+  Label1 = new QLabel(u"ユーザー名"_s, this);
+  UserNameCombo = new QComboBox(this);
+  UserNameCombo->setEditable(true);
+  UserNameCombo->setInsertPolicy(QComboBox::NoInsert);
+  UserNameCombo->setCompleter(nullptr);  // typed text must not complete to a name
+  Label1->setBuddy(UserNameCombo);
+  MyForumList = new QListWidget(this);
+  MyForumList->setSortingEnabled(true);
+  Button1 = new QPushButton(u"OK(&O)"_s, this);
+  Button1->setDefault(true);
+  Button2 = new QPushButton(u"Cancel(&C)"_s, this);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(Label1);
+  top->addWidget(UserNameCombo, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(MyForumList, 1);
+  layout->addLayout(buttons);
+
+  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(UserNameCombo, &QComboBox::editTextChanged, this,
+          [this] { platform::Guarded([this] { UserNameComboChange(); }); });
+
+  setFixedSize(420, 300);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+  FormCreate();
+}
+
+void TMyForumForm::FormCreate() {
+  LastUserName.clear();
+  const platform::ProfileFile ini = platform::OpenSettings();
+  const QSignalBlocker block(UserNameCombo);
+  const long long count = ini.ReadInteger("IDList", "Count", 0);
+  for (long long i = 0; i < count; ++i) {
+    const std::string name = ini.ReadString("IDList", "Name" + platform::IntToStr(i), "");
+    UserNameCombo->addItem(platform::ToQString(name), QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+  }
+  // Filling picks nothing: the text stays empty until the member picks a name.
+  UserNameCombo->setCurrentIndex(-1);
+  UserNameCombo->setEditText(QString());
+}
+
+void TMyForumForm::UserNameComboChange() {
+  const int index = UserNameCombo->findText(UserNameCombo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index < 0) {
+    SetComboText(LastUserName);  // the combo works as a pick list
+    return;
+  }
+  const std::string name = BytesOf(UserNameCombo->itemData(index));
+  const engine::UserInfo user = engine::LookupUser(name);
+  MyForumList->clear();
+  for (const std::string& entry : browse::LoadMyForumList(user.memberId)) {
+    auto* item = new QListWidgetItem(platform::ToQString(entry));
+    item->setData(kBytesRole, QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
+    MyForumList->addItem(item);
+  }
+  LastUserName = name;
+}
+
+void TMyForumForm::SetComboText(const std::string& cp932) {
+  const QSignalBlocker block(UserNameCombo);
+  UserNameCombo->setEditText(platform::ToQString(cp932));
+}
+
+std::optional<std::string> TMyForumForm::SelectedEntry() const {
+  const QListWidgetItem* item = MyForumList->currentItem();
+  if (!item || !item->isSelected()) return std::nullopt;
+  return BytesOf(item->data(kBytesRole));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// List rows that keep their CP932 bytes beside the shown text, so names read
+// from the settings file are written back unchanged (CP932 has duplicate codes
+// that a round trip through Unicode would not keep).
+#include <QByteArray>
+#include <QListWidget>
+#include <string>
+
+#include "platform/qtext_qt.h"
+
+namespace catalogue {
+
+constexpr int kCp932Role = Qt::UserRole + 1;
+
+inline QListWidgetItem* NewCp932Item(const std::string& text) {
+  auto* item = new QListWidgetItem(platform::ToQString(text));
+  item->setData(kCp932Role, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  return item;
+}
+
+inline std::string Cp932Of(const QListWidgetItem* item) {
+  const QByteArray b = item->data(kCp932Role).toByteArray();
+  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+inline std::vector<std::string> Cp932Rows(const QListWidget* list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list->count(); ++i) rows.push_back(Cp932Of(list->item(i)));
+  return rows;
+}
+
+inline void FillCp932Rows(QListWidget* list, const std::vector<std::string>& rows) {
+  list->clear();
+  for (const std::string& r : rows) list->addItem(NewCp932Item(r));
+}
+
+// The selected row, -1 when none.
+inline int SelectedRowOf(const QListWidget* list) {
+  const int row = list->currentRow();
+  return row >= 0 && list->item(row)->isSelected() ? row : -1;
+}
+
+inline void SelectRowOf(QListWidget* list, int row) {
+  list->clearSelection();
+  list->setCurrentRow(row);
+  if (row >= 0 && row < list->count()) list->item(row)->setSelected(true);
+}
+
+}  // namespace catalogue

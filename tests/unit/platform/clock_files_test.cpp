@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "tests/support/temp_env.h"
+
+TEST(Clock, FixedClockAndFormats) {
+  testing_support::TempEnv env("2026-12-21T09:05:03");
+  platform::DateTime now = platform::Now();
+  EXPECT_EQ(platform::FormatDate(now), "26/12/21");
+  EXPECT_EQ(platform::FormatTime(now), "09:05:03");
+  EXPECT_EQ(platform::DayOfWeek(platform::Today()), 1);  // a Monday
+  EXPECT_EQ(platform::FormatDate(platform::Today() + 11), "27/01/01");
+}
+
+TEST(Clock, DatesReadIntoTheCenturyWindow) {
+  testing_support::TempEnv env("2026-12-21T09:30:00");
+  struct Case {
+    const char* text;
+    int year, month, day;
+  } cases[] = {{"88/12/31", 1988, 12, 31}, {"45/01/01", 2045, 1, 1}, {"46/01/01", 1946, 1, 1},
+               {"26/12/21", 2026, 12, 21}, {"2050/2/28", 2050, 2, 28}, {" 00/02/29", 2000, 2, 29}};
+  for (const Case& c : cases) {
+    platform::DateTime d = platform::FromDaySerial(platform::StrToDate(c.text));
+    EXPECT_EQ(d.year, c.year) << c.text;
+    EXPECT_EQ(d.month, c.month) << c.text;
+    EXPECT_EQ(d.day, c.day) << c.text;
+  }
+  for (const char* bad : {"", "88/13/01", "01/02/29", "88-12-31", "88/12", "a/b/c", "88/12/31/1"}) {
+    EXPECT_THROW(platform::StrToDate(bad), platform::ConvertError) << bad;
+  }
+}
+
+TEST(Clock, StrictIntegers) {
+  EXPECT_EQ(platform::StrToInt("-3"), -3);
+  EXPECT_EQ(platform::StrToInt(" 42 "), 42);
+  EXPECT_EQ(platform::StrToInt("$1F"), 31);
+  EXPECT_EQ(platform::StrToInt("0x10"), 16);
+  for (const char* bad : {"", "-", "1a", "abc", "99999999999"}) {
+    try {
+      platform::StrToInt(bad);
+      ADD_FAILURE() << bad;
+    } catch (const platform::ConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), "'"_sj + bad + "' は正しい整数値ではありません"_sj);
+    }
+  }
+}
+
+TEST(Files, FoldersComeFromTheEnvironmentAndAreCreated) {
+  testing_support::TempEnv env;
+  setenv("MARVOLI_HOME", (env.Root() + "/new/program").c_str(), 1);
+  EXPECT_EQ(platform::ProgramFile("CMD"), env.Root() + "/new/program/MARVOLI.CMD");
+  EXPECT_TRUE(std::filesystem::is_directory(env.Root() + "/new/program"));
+  auto perms = std::filesystem::status(env.Root() + "/new/program").permissions();
+  EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+}
+
+TEST(Files, ExistingNamesResolveIgnoringCaseNewOnesAsWritten) {
+  testing_support::TempEnv env;
+  std::string folder = env.Home() + "ログ"_sj + "/";
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  // The folder is a real UTF-8 folder for the rest of the system.
+  EXPECT_TRUE(std::filesystem::is_directory(env.Home() + platform::Cp932ToUtf8("ログ"_sj)));
+  ASSERT_TRUE(platform::WriteFileAtomic(folder + "Sign1.TXT", "x"));
+  EXPECT_TRUE(platform::FileExists(folder + "SIGN1.TXT"));
+  EXPECT_EQ(platform::ReadFileBytes(folder + "sign1.txt").value_or(""), "x");
+  ASSERT_TRUE(platform::RenameFile(folder + "SIGN1.txt", folder + "Other.TXT"));
+  EXPECT_TRUE(platform::FileExists(folder + "other.txt"));
+  EXPECT_TRUE(platform::DeleteFile(folder + "OTHER.TXT"));
+  EXPECT_FALSE(platform::FileExists(folder + "Other.TXT"));
+  ASSERT_TRUE(platform::AppendFileBytes(folder + "New.LOG", "a\r\n"));
+  EXPECT_TRUE(std::filesystem::exists(env.Home() + platform::Cp932ToUtf8("ログ/New.LOG"_sj)));
+}
+
+TEST(Files, LinesAndPathPieces) {
+  EXPECT_EQ(platform::SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(platform::SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+  EXPECT_TRUE(platform::SplitLines("").empty());
+  EXPECT_EQ(platform::JoinLines({"a", ""}), "a\r\n\r\n");
+  EXPECT_EQ(platform::ExtractFileName("/a/b.c/d.TXT"), "d.TXT");
+  EXPECT_EQ(platform::ExtractFilePath("/a/b.c/d"), "/a/b.c/");
+  EXPECT_EQ(platform::ExtractFileExt("/a/b.c/d"), "");
+  EXPECT_EQ(platform::ChangeFileExt("/a/b.c/d.txt", ".BAK"), "/a/b.c/d.BAK");
+  EXPECT_EQ(platform::WithSlash("/x"), "/x/");
+}

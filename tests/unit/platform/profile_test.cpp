@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+#include "tests/support/temp_env.h"
+
+using platform::ProfileFile;
+
+namespace {
+
+std::string Contents(const ProfileFile& ini) { return platform::ReadFileBytes(ini.Path()).value_or("<missing>"); }
+
+void Put(const std::string& path, const std::string& bytes) { ASSERT_TRUE(platform::WriteFileAtomic(path, bytes)); }
+
+}  // namespace
+
+TEST(Profile, MissingFileGivesDefaultsAndBareNameLivesInWindowsDir) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  EXPECT_EQ(ini.Path(), env.Windows() + "Marvoli.INI");
+  EXPECT_EQ(ini.ReadString("Marvoli", "App", "dflt"), "dflt");
+  EXPECT_EQ(ini.ReadInteger("Marvoli", "Width", 500), 500);
+  EXPECT_TRUE(ini.ReadBool("Marvoli", "LIBEXPL", true));
+  EXPECT_TRUE(ini.ReadSection("Marvoli").empty());
+}
+
+TEST(Profile, NamesIgnoreCaseValuesKeepTheirs) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("Marvoli", "LOGFileFolder", "/logs/");
+  EXPECT_EQ(ini.ReadString("marvoli", "LogFileFolder", ""), "/logs/");
+  ini.WriteString("MARVOLI", "logfilefolder", "/other/");
+  // One key: the spelling of the first writer stays, the value is replaced.
+  EXPECT_EQ(Contents(ini), "[Marvoli]\r\nLOGFileFolder=/other/\r\n");
+  ini.WriteString("Marvoli", "Flag", "YES");
+  EXPECT_NE(ini.ReadString("Marvoli", "Flag", ""), "yes");
+}
+
+TEST(Profile, ValueRulesOnReading) {
+  testing_support::TempEnv env;
+  std::string path = env.Windows() + "Marvoli.INI";
+  std::string big(300, 'x');
+  Put(path,
+      "[S]\r\n"
+      "Hex=0x10\r\nHexUpper=0X1f\r\nText=abc\r\nNeg=-5\r\nEmpty=\r\n"
+      "Quoted=\"a b\"\r\nSingle='x'\r\nHalf=\"abc\r\nInner=a\"b\"\r\n"
+      "Spaced =  v  \r\nBig=" + big + "\r\n; comment\r\n");
+  ProfileFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("S", "Hex", 0), 16);
+  EXPECT_EQ(ini.ReadInteger("S", "HexUpper", 0), 31);
+  EXPECT_EQ(ini.ReadInteger("S", "Text", 7), 7);
+  EXPECT_EQ(ini.ReadInteger("S", "Neg", 0), -5);
+  EXPECT_EQ(ini.ReadInteger("S", "Empty", 3), 3);
+  EXPECT_EQ(ini.ReadString("S", "Empty", "dflt"), "");  // present, so no default
+  EXPECT_EQ(ini.ReadString("S", "Quoted", ""), "a b");
+  EXPECT_EQ(ini.ReadString("S", "Single", ""), "x");
+  EXPECT_EQ(ini.ReadString("S", "Half", ""), "\"abc");
+  EXPECT_EQ(ini.ReadString("S", "Inner", ""), "a\"b\"");
+  EXPECT_EQ(ini.ReadString("S", "Spaced", ""), "v");
+  EXPECT_EQ(ini.ReadString("S", "Big", ""), big.substr(0, 255));
+  EXPECT_EQ(ini.ReadSection("S").size(), 11u);
+}
+
+TEST(Profile, LongNamesAreCutTo127Bytes) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  std::string longName(130, 'k');
+  ini.WriteString("S", longName, "v");
+  EXPECT_EQ(ini.ReadString("S", longName.substr(0, 127) + "zzz", ""), "v");
+  EXPECT_EQ(ini.ReadSection("S"), std::vector<std::string>{longName.substr(0, 127)});
+}
+
+TEST(Profile, SectionsInFileOrderAndErase) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("A", "k2", "1");
+  ini.WriteString("B", "x", "1");
+  ini.WriteString("A", "k1", "2");
+  EXPECT_EQ(ini.ReadSection("a"), (std::vector<std::string>{"k2", "k1"}));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "B"}));
+  ini.EraseSection("a");
+  EXPECT_FALSE(ini.SectionExists("A"));
+  EXPECT_EQ(ini.ReadString("B", "x", ""), "1");
+  EXPECT_EQ(Contents(ini), "[B]\r\nx=1\r\n");
+}
+
+TEST(Profile, DoubleByteNamesAndValuesRoundTrip) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  // 0x5C and 0x5D as trail bytes must not be taken for '\' or ']'.
+  std::string section = "ソフト"_sj;
+  std::string value = "表示ソ"_sj;
+  ini.WriteString(section, "Service", value);
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString(section, "service", ""), value);
+}
+
+TEST(Profile, UnwritableNamesAndValuesAreRefusedWithoutDamage) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "v");
+  std::string before = Contents(ini);
+  struct Case {
+    std::string section, key, value;
+  } cases[] = {{"a]b", "k", "v"}, {"S", "a=b", "v"}, {"S", "k", "line\r\nnext"}, {"S\n", "k", "v"}, {"S", "", "v"}};
+  for (const Case& c : cases) {
+    try {
+      ini.WriteString(c.section, c.key, c.value);
+      ADD_FAILURE() << "written: " << c.section << " " << c.key;
+    } catch (const platform::WriteError& e) {
+      EXPECT_EQ(std::string(e.what()), ini.Path() + " に書き込めません"_sj);
+    }
+  }
+  EXPECT_EQ(Contents(ini), before);
+}
+
+TEST(Profile, WriteToAnUnwritableFolderRaisesTheWriteError) {
+  testing_support::TempEnv env;
+  ProfileFile ini("/nonexistent-folder/x.INI");
+  EXPECT_THROW(ini.WriteString("S", "k", "v"), platform::WriteError);
+}
+
+TEST(Profile, NewFileIsPrivateAndARewriteKeepsItsMode) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("IDList", "Count", "0");
+  struct stat st;
+  ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ::chmod(ini.Path().c_str(), 0640);
+  ini.WriteString("IDList", "Count", "1");
+  ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(Profile, TwoObjectsOnOneFileSeeEachOthersWrites) {
+  testing_support::TempEnv env;
+  ProfileFile a = platform::OpenSettings();
+  ProfileFile b = platform::OpenSettings();
+  EXPECT_EQ(b.ReadString("S", "k", "none"), "none");
+  for (int i = 0; i < 50; ++i) {
+    a.WriteInteger("S", "k", i);
+    ASSERT_EQ(b.ReadInteger("S", "k", -1), i);
+  }
+  // An edit from outside the program is seen at the next read too.
+  Put(a.Path(), "[S]\r\nk=outside\r\n");
+  EXPECT_EQ(b.ReadString("S", "k", ""), "outside");
+  // Other lines of the file survive a write.
+  Put(a.Path(), "; my notes\r\n[S]\r\nk=1\r\n\r\n[T]\r\nz=2\r\n");
+  b.WriteString("S", "new", "3");
+  EXPECT_EQ(Contents(b), "; my notes\r\n[S]\r\nk=1\r\nnew=3\r\n\r\n[T]\r\nz=2\r\n");
+}
