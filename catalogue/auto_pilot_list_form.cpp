@@ -51,7 +51,7 @@ class PilotListBox : public QListWidget {
  protected:
   void mousePressEvent(QMouseEvent* e) override {
     QListWidget::mousePressEvent(e);  // the press selects the row first
-    const QPoint at = e->position().toPoint() + viewport()->pos();
+    const QPoint at = e->position().toPoint();
     platform::Guarded([&] { form_->PilotListMouseDown(e->button(), at); });
   }
   void mouseReleaseEvent(QMouseEvent* e) override {

@@ -50,7 +50,7 @@ class TAutoPilotListForm : public QWidget {
   void FormDestroy();
   void PilotListClick();
   void PilotListDrawItem(int index, const QRect& rect, bool selected, QPainter& p);
-  // pos: in the list's own coordinates (its left edge is x = 0).
+  // pos: in the list's client area, where the rows begin at x = 0.
   void PilotListMouseDown(Qt::MouseButton button, const QPoint& pos);
   void AddButtonClick();
   void PropertyButtonClick();

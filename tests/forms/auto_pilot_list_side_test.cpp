@@ -146,7 +146,7 @@ TEST_F(PilotListSideTest, NewEntryRefusesAnEmptyOrTakenNameAndIsAppendedUnmarked
   Script({Fill("", 1, 1, 1), Fill("A", 1, 1, 1), Name("b"), Name("New")});
   f.AddButton->click();
   ASSERT_EQ(seen_.size(), 1u);
-  EXPECT_EQ(seen_[0].first, "オートパイロットのプロパティ");
+  EXPECT_EQ(seen_[0].first, u"オートパイロットのプロパティ"_s);
   EXPECT_EQ(rec_.Texts("box"), (Lines{"アクセスパターンに名前をつけてください"_sj,
                                       "同名のオートパイロット名が存在します。他の名前を指定してください"_sj,
                                       "同名のオートパイロット名が存在します。他の名前を指定してください"_sj}));
@@ -176,7 +176,7 @@ TEST_F(PilotListSideTest, CopyTakesTheSourcesValuesButNotItsNameOrMark) {
   Script({[&](TPilotPropertyForm&) { selectedInDialog = f.SelectedRow(); }, Name("A2")});
   f.CopyButton->click();
   ASSERT_EQ(seen_.size(), 1u);
-  EXPECT_EQ(seen_[0].first, "オートパイロット [ A ] のプロパティ");
+  EXPECT_EQ(seen_[0].first, u"オートパイロット [ A ] のプロパティ"_s);
   EXPECT_EQ(seen_[0].second, "");
   EXPECT_EQ(selectedInDialog, -1);
   // The first try kept the empty name.
@@ -205,7 +205,7 @@ TEST_F(PilotListSideTest, PropertyKeepsItsOwnNameRefusesAnotherAndReselectsTheRo
             d.PADCheck->setChecked(false);
           }});
   f.PropertyButton->click();
-  EXPECT_EQ(seen_[0].first, "オートパイロット [ B ] のプロパティ");
+  EXPECT_EQ(seen_[0].first, u"オートパイロット [ B ] のプロパティ"_s);
   EXPECT_EQ(rec_.Texts("box"), Lines{"同名のオートパイロット名が存在します。他の名前を指定してください"_sj});
   EXPECT_EQ(Section("AutoPilotList"), (Lines{"Count=2", "0=A", "1=B"}));
   EXPECT_EQ(Section("AutoPilot_B"), (Lines{"RoundList=R1", "Host=host1", "NIFId=taro", "PAD=no", "AutoLOGOFF=yes"}));

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QString>
 #include <QLineEdit>
 #include <filesystem>
 #include <fstream>
@@ -123,7 +124,7 @@ class PilotFormsTest : public ::testing::Test {
   using Try = std::function<void(TPilotPropertyForm&)>;
   void Script(std::vector<Try> tries) {
     List().RunDialog = [this, tries](TPilotPropertyForm& d) {
-      seen_.push_back({d.windowTitle().toStdString(), platform::FromQString(d.NameEdit->text())});
+      seen_.push_back({d.windowTitle(), platform::FromQString(d.NameEdit->text())});
       for (const Try& t : tries) {
         t(d);
         d.OKButtonClick();
@@ -148,8 +149,8 @@ class PilotFormsTest : public ::testing::Test {
   platform::ScopedMessageRecorder rec_;
   engine::SessionWindowsRecorder ui_;
   std::unique_ptr<TAutoPilotListForm> list_;
-  // Each dialog shown: its caption (UTF-8) and its name field (CP932).
-  std::vector<std::pair<std::string, std::string>> seen_;
+  // Each dialog shown: its caption and its name field (CP932).
+  std::vector<std::pair<QString, std::string>> seen_;
 };
 
 }  // namespace pilot_test
