@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -202,6 +203,9 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
       {Button1, &TAutoPilotListForm::Button1Click}};
   for (const auto& [button, handler] : handlers)
     connect(button, &QPushButton::clicked, this, [this, h = handler] { platform::Guarded([this, h] { (this->*h)(); }); });
+  // The close button is the window's cancel button.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { platform::Guarded([this] { Button1Click(); }); });
   RunDialog = [](TPilotPropertyForm& dialog) { return dialog.exec() == QDialog::Accepted; };
 
   for (QPushButton* b : {PadEditButton, PropertyButton, AddButton, CopyButton, DelButton})

@@ -187,7 +187,10 @@ std::string TPilotPropertyForm::ComboText(const QComboBox* combo) const {
 }
 
 bool TPilotPropertyForm::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+  // The combo's own popup and the window losing its activation (also when the
+  // dialog closes after OK) are no exit from the combo.
+  const auto reason = e->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(e)->reason() : Qt::OtherFocusReason;
+  if (e->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
     for (QComboBox* c : {RoundListCombo, HostCombo, IDCombo})
       if (watched == c || watched == c->lineEdit()) {
         // Focus moving inside the combo (to its line edit) is no exit.
