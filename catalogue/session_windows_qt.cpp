@@ -3,8 +3,10 @@
 #include <QTimer>
 
 #include "catalogue/auto_pilot_list_form.h"
+#include "catalogue/clip_import.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/pad_analysis_form.h"
+#include "engine/pilot_session.h"
 
 namespace catalogue {
 
@@ -73,7 +75,9 @@ bool AppSessionWindows::ShowPadAnalysis(const std::vector<std::string>& commandL
   return TPADAnalysis::ShowForSession(Main(), commandLines, displayLines, queue);
 }
 
-void AppSessionWindows::ImportClipSet() {}
+void AppSessionWindows::ImportClipSet() {
+  if (ImportClipLog(engine::Session().SessionUser)) ReloadServiceLists();
+}
 
 void AppSessionWindows::CloseAfterSession() {
   if (AutoPilotListForm) AutoPilotListForm->ReleaseAfterSession();

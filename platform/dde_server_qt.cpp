@@ -237,8 +237,12 @@ bool DdeServer::HandleFrame(Connection* c, const DdeFrame& f) {
 
 void DdeServer::Send(Connection* c, const std::string& verb, const std::string& payload) {
   if (c->closing || !c->socket) return;
-  std::string bytes = EncodeDdeFrame(verb, payload);
+  // Frames are limited both ways; a peer could not read a longer one.
+  std::string bytes = payload.size() > kDdeMaxPayload ? EncodeDdeFrame("ERR", "item text too large")
+                                                      : EncodeDdeFrame(verb, payload);
   c->socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  // Out at once: a handler may end the program before the event loop runs again.
+  c->socket->flush();
 }
 
 void DdeServer::CloseWithError(Connection* c, const std::string& reason) {

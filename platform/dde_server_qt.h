@@ -2,7 +2,6 @@
 // The program's DDE item server: one service and topic, text items, served on
 // a Unix-domain socket from the Qt event loop (see dde_frame.h for framing).
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <map>

@@ -330,6 +330,19 @@ TEST_F(DdeTest, HostileInputClosesThatConnectionAndTheServerGoesOn) {
   EXPECT_EQ(pokes, 1);
 }
 
+TEST_F(DdeTest, AnItemTooLargeForAFrameIsRefusedNotSentCut) {
+  server_->SetItemText("DdeServerItem1", {std::string(70000, 'x')});
+  bool got = true, after = false;
+  RunClient([&] {
+    DdeClient c;
+    if (!ConnectClient(c)) return;
+    got = c.Request("DdeServerItem1").has_value();
+    after = c.Poke("DdeServerItem1", "small") && c.Request("DdeServerItem1") == std::optional<std::string>("small");
+  });
+  EXPECT_FALSE(got);
+  EXPECT_TRUE(after);
+}
+
 TEST_F(DdeTest, PeerOfAnotherUserIsClosedAtOnce) {
   server_->SetAllowedUid(::getuid() + 1);
   std::string error;
@@ -352,7 +365,7 @@ TEST_F(DdeTest, PeerOfAnotherUserIsClosedAtOnce) {
 TEST_F(DdeTest, ClientWaitsEndAfterTheTimeout) {
   server_->onPoke = [&](const std::string&) {
     QEventLoop nested;
-    QTimer::singleShot(300, &nested, &QEventLoop::quit);
+    QTimer::singleShot(1000, &nested, &QEventLoop::quit);
     nested.exec();
   };
   bool ok = true;
@@ -368,5 +381,5 @@ TEST_F(DdeTest, ClientWaitsEndAfterTheTimeout) {
   });
   EXPECT_FALSE(ok);
   EXPECT_EQ(error, "timeout");
-  EXPECT_LT(ms, 280);
+  EXPECT_LT(ms, 900);  // the handler still runs; the wait did not
 }

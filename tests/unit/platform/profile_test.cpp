@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -151,4 +154,47 @@ TEST(Profile, TwoObjectsOnOneFileSeeEachOthersWrites) {
   Put(a.Path(), "; my notes\r\n[S]\r\nk=1\r\n\r\n[T]\r\nz=2\r\n");
   b.WriteString("S", "new", "3");
   EXPECT_EQ(Contents(b), "; my notes\r\n[S]\r\nk=1\r\nnew=3\r\n\r\n[T]\r\nz=2\r\n");
+}
+
+TEST(Profile, ARefusedWriteLeavesTheOldFileWhole) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  std::string before = Contents(ini);
+  ::chmod(env.Windows().c_str(), 0500);
+  EXPECT_THROW(ini.WriteString("S", "k", "new"), platform::WriteError);
+  ::chmod(env.Windows().c_str(), 0700);
+  EXPECT_EQ(Contents(ini), before);
+}
+
+TEST(Profile, AFileThatCannotBeReplacedRaisesTheWriteErrorAndStaysWhole) {
+  // A folder where the file should be cannot be renamed over (works as root too).
+  testing_support::TempEnv env;
+  std::string path = env.Windows() + "Blocked.INI";
+  ASSERT_TRUE(platform::ForceDirectories(path + "/inside"));
+  ProfileFile ini(path);
+  EXPECT_THROW(ini.WriteString("S", "k", "v"), platform::WriteError);
+  EXPECT_TRUE(platform::DirectoryExists(path + "/inside"));
+  EXPECT_TRUE(platform::ListFolder(env.Windows()).size() == 1u) << "no temporary file left behind";
+}
+
+TEST(Profile, AProcessKilledWhileWritingNeverLeavesATornFile) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  std::string big(200, 'v');
+  for (int i = 0; i < 200; ++i) ini.WriteString("S", "k" + std::to_string(i), big);
+  std::string whole = Contents(ini);
+  for (int round = 0; round < 5; ++round) {
+    pid_t child = fork();
+    if (child == 0) {
+      ProfileFile writer = platform::OpenSettings();
+      for (int n = 0;; ++n) writer.WriteString("S", "k" + std::to_string(n % 200), big);
+    }
+    usleep(20000 + round * 7000);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    // Whatever moment the kill hit, the file is the whole old or the whole new text.
+    EXPECT_EQ(Contents(ini), whole);
+  }
 }

@@ -1,0 +1,107 @@
+// Whole auto-pilot sessions: the real program started from the command line on
+// a copy of the sample setup, the terminal stand-in talking to it over the
+// real socket, against the simulated service.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SampleSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/marvoli-session-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    fs::copy(std::string(MARVOLI_SOURCE_DIR) + "/sample", root_, fs::copy_options::recursive);
+    for (const char* ini : {"/windows/Marvoli.INI", "/windows/HideTerm.INI"}) {
+      std::string text = *platform::ReadFileBytes(root_ + ini);
+      Replace(text, "@SAMPLE@", root_);
+      Replace(text, "@HIDETERM@", std::string(MARVOLI_BIN_DIR) + "/bin/hideterm");
+      ASSERT_TRUE(platform::WriteFileAtomic(root_ + ini, text));
+    }
+    setenv("MARVOLI_WINDIR", (root_ + "/windows").c_str(), 1);
+    setenv("MARVOLI_HOME", (root_ + "/home").c_str(), 1);
+    setenv("MARVOLI_DDE_DIR", (root_ + "/dde").c_str(), 1);
+    setenv("MARVOLI_NOW", "2026-12-21T09:30:00", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  static void Replace(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t p; (p = text.find(from)) != std::string::npos;) text.replace(p, from.size(), to);
+  }
+
+  // Runs the program with the arguments; its exit status, -1 when it did not
+  // end within the limit (it is then killed).
+  int Run(std::vector<std::string> args) {
+    std::string program = std::string(MARVOLI_BIN_DIR) + "/bin/marvoli";
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+
+  std::string File(const std::string& rel) { return platform::ReadFileBytes(root_ + rel).value_or(""); }
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  std::string root_;
+};
+
+}  // namespace
+
+TEST_F(SampleSession, ACommandLineRunPostsCapturesAndQuits) {
+  std::string pilot = "\"" + platform::Cp932ToUtf8("毎日の巡回"_sj) + "\"";
+  ASSERT_EQ(Run({pilot, "-X"}), 0);
+
+  std::string log = File("/home/MARVOLI.LOG");
+  EXPECT_TRUE(Has(log, "LOGIN    26/12/21 09:30:00 "_sj + "毎日の巡回 PAD AutoExit"_sj)) << log;
+  EXPECT_TRUE(Has(log, "LOGOUT   26/12/21 09:30:00 ErrorCode = 0")) << log;
+  // The PAD file took part and was retired; its message and mail arrived.
+  EXPECT_FALSE(fs::exists(root_ + "/upload/PAD.TXT"));
+  EXPECT_TRUE(fs::exists(root_ + "/upload/PAD.BAK"));
+  EXPECT_TRUE(Has(File("/service/forums/FTEST/mes3.txt"), "はじめまして"_sj));
+  EXPECT_TRUE(Has(File("/service/mail/XYZ00001.txt"), "こんにちは"_sj));
+  // Captures landed under the names the program handed out, and what is new is unread.
+  EXPECT_FALSE(fs::is_empty(root_ + "/logs/FTEST"));
+  EXPECT_TRUE(fs::exists(root_ + "/logs/U0BILL.LOG"));
+  platform::ProfileFile ini("Marvoli.INI");
+  int unread = 0;
+  for (const std::string& svc : ini.ReadSections())
+    if (ini.ReadString(svc, "AlreadyRead", "yes") == "no") ++unread;
+  EXPECT_GT(unread, 0);
+}
+
+TEST_F(SampleSession, AWrongPasswordEndsTheSessionAbnormallyAndKeepsThePadFile) {
+  platform::ProfileFile ini("Marvoli.INI");
+  ini.WriteString("IDList", "Password0", "wrong");
+  std::string pilot = "\"" + platform::Cp932ToUtf8("毎日の巡回"_sj) + "\"";
+  ASSERT_EQ(Run({pilot, "-x"}), 0);
+  EXPECT_TRUE(Has(File("/home/MARVOLI.LOG"), "ErrorCode = 1"));
+  EXPECT_TRUE(fs::exists(root_ + "/upload/PAD.TXT"));
+  EXPECT_FALSE(Has(File("/service/mail/XYZ00001.txt"), "こんにちは"_sj));
+}
