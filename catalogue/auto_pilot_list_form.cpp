@@ -1,14 +1,29 @@
 #include "catalogue/auto_pilot_list_form.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "catalogue/auto_pilots.h"
+#include "catalogue/cp932_items_qt.h"
+#include "catalogue/pilot_menu_qt.h"
+#include "catalogue/pilot_property_form.h"
 #include "engine/pilot_session.h"
+#include "engine/session_lock.h"
+#include "platform/launcher.h"
+#include "platform/profile.h"
+#include "resources/state_marks.h"
 #include "platform/dde_server_qt.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -20,6 +35,53 @@ using namespace Qt::StringLiterals;
 TAutoPilotListForm* AutoPilotListForm = nullptr;
 
 namespace {
+
+constexpr int kMarkRole = Qt::UserRole + 2;  // true: CheckedMark
+constexpr int kRowHeight = 16;
+// A press this close to the list's left edge is on the row's menu mark.
+constexpr int kMarkHitWidth = 14;
+
+// The owner-drawn list: rows of fixed height, drawn and pressed through the window.
+class PilotListBox : public QListWidget {
+ public:
+  explicit PilotListBox(TAutoPilotListForm* form) : QListWidget(form), form_(form) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    QListWidget::mousePressEvent(e);  // the press selects the row first
+    const QPoint at = e->position().toPoint();
+    platform::Guarded([&] { form_->PilotListMouseDown(e->button(), at); });
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QListWidget::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) platform::Guarded([this] { form_->PilotListClick(); });
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const int before = currentRow();
+    QListWidget::keyPressEvent(e);
+    if (currentRow() != before) platform::Guarded([this] { form_->PilotListClick(); });
+  }
+
+ private:
+  TAutoPilotListForm* form_;
+};
+
+class PilotRowDelegate : public QStyledItemDelegate {
+ public:
+  PilotRowDelegate(TAutoPilotListForm* form, QListWidget* list) : QStyledItemDelegate(list), form_(form) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+    form_->PilotListDrawItem(index.row(), opt.rect, opt.state & QStyle::State_Selected, *p);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex&) const override {
+    return QSize(opt.rect.width() > 0 ? opt.rect.width() : 1, kRowHeight);
+  }
+
+ private:
+  TAutoPilotListForm* form_;
+};
 
 void SetColour(QLabel* label, engine::LabelColour colour) {
   switch (colour) {
@@ -42,7 +104,8 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
   setWindowTitle(platform::ToQString(TopicName()));
   resize(360, 300);
 
-  PilotList = new QListWidget(this);
+  PilotList = new PilotListBox(this);
+  PilotList->setItemDelegate(new PilotRowDelegate(this, PilotList));
   MenuHintLabel = new QLabel(u"↑ オートパイロットメニューに追加"_s, this);
   PADCheck = new QCheckBox(u"PAD処理(&R)"_s, this);
   AutoLOGOFFCheck = new QCheckBox(u"自動切断(&E)"_s, this);
@@ -70,6 +133,28 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
   StatusBar->addWidget(ErrorStatusTitle);
   StatusBar->addWidget(ErrorStatusPanel, 1);
 
+  PropertyButton = new QPushButton(u"プロパティ(&P)"_s, this);
+  AddButton = new QPushButton(u"新規(&N)"_s, this);
+  CopyButton = new QPushButton(u"コピー(&C)"_s, this);
+  DelButton = new QPushButton(u"削除(&D)"_s, this);
+  UpButton = new QPushButton(u"↑(&U)"_s, this);
+  DownButton = new QPushButton(u"↓(&L)"_s, this);
+  PadEditButton = new QPushButton(u"PAD編集(&T)"_s, this);
+  Button3 = new QPushButton(u"ヘルプ(&H)"_s, this);
+  Button1 = new QPushButton(u"閉じる(&X)"_s, this);
+  PilotList->setObjectName(u"PilotList"_s);
+  PADCheck->setObjectName(u"PADCheck"_s);
+  AutoLOGOFFCheck->setObjectName(u"AutoLOGOFFCheck"_s);
+  LOGINButton->setObjectName(u"LOGINButton"_s);
+  const std::pair<QPushButton*, const char16_t*> names[] = {
+      {PropertyButton, u"PropertyButton"}, {AddButton, u"AddButton"},   {CopyButton, u"CopyButton"},
+      {DelButton, u"DelButton"},           {UpButton, u"UpButton"},     {DownButton, u"DownButton"},
+      {PadEditButton, u"PadEditButton"},   {Button3, u"Button3"},       {Button1, u"Button1"}};
+  for (const auto& [b, n] : names) {
+    b->setObjectName(QString::fromUtf16(n));
+    b->setAutoDefault(false);
+  }
+
   auto* left = new QVBoxLayout;
   left->addWidget(PilotList, 1);
   left->addWidget(MenuHintLabel);
@@ -83,6 +168,15 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
   right->addStretch(1);
   WindowButtonsLayout = new QVBoxLayout;
   right->addLayout(WindowButtonsLayout);
+  for (QPushButton* b : {PropertyButton, AddButton, CopyButton, DelButton}) EntryButtonsLayout->addWidget(b);
+  auto* moves = new QHBoxLayout;
+  moves->addWidget(UpButton);
+  moves->addWidget(DownButton);
+  EntryButtonsLayout->addLayout(moves);
+  EntryButtonsLayout->addWidget(PadEditButton);
+  EntryButtonsLayout->addSpacing(6);
+  WindowButtonsLayout->addWidget(Button3);
+  WindowButtonsLayout->addWidget(Button1);
   auto* body = new QHBoxLayout;
   body->addLayout(left, 1);
   body->addLayout(right);
@@ -101,12 +195,236 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
   if (!listening_) platform::Messages().ShowError(platform::Utf8ToCp932(error));
 
   connect(LOGINButton, &QPushButton::clicked, this, [this] { LOGINButtonClick(); });
+  const std::pair<QPushButton*, void (TAutoPilotListForm::*)()> handlers[] = {
+      {PropertyButton, &TAutoPilotListForm::PropertyButtonClick}, {AddButton, &TAutoPilotListForm::AddButtonClick},
+      {CopyButton, &TAutoPilotListForm::CopyButtonClick},         {DelButton, &TAutoPilotListForm::DelButtonClick},
+      {UpButton, &TAutoPilotListForm::UpButtonClick},             {DownButton, &TAutoPilotListForm::DownButtonClick},
+      {PadEditButton, &TAutoPilotListForm::PadEditButtonClick},   {Button3, &TAutoPilotListForm::Button3Click},
+      {Button1, &TAutoPilotListForm::Button1Click}};
+  for (const auto& [button, handler] : handlers)
+    connect(button, &QPushButton::clicked, this, [this, h = handler] { platform::Guarded([this, h] { (this->*h)(); }); });
+  // The close button is the window's cancel button.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { platform::Guarded([this] { Button1Click(); }); });
+  RunDialog = [](TPilotPropertyForm& dialog) { return dialog.exec() == QDialog::Accepted; };
+
+  for (QPushButton* b : {PadEditButton, PropertyButton, AddButton, CopyButton, DelButton})
+    engine::RegisterLockedCommand(this, platform::FromQString(b->objectName()), [b](bool on) { b->setEnabled(on); });
+  engine::ApplySessionLock(this);
+  // The program ends without destroying its windows; the position is kept then too.
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+          [this] { platform::Guarded([this] { FormDestroy(); }); });
 
   if (!AutoPilotListForm) AutoPilotListForm = this;
+  platform::Guarded([this] { FormCreate(); });
 }
 
 TAutoPilotListForm::~TAutoPilotListForm() {
+  engine::UnregisterLockedCommands(this);
+  platform::Guarded([this] { FormDestroy(); });
   if (AutoPilotListForm == this) AutoPilotListForm = nullptr;
+}
+
+void TAutoPilotListForm::FormCreate() {
+  platform::ProfileFile ini = platform::OpenSettings();
+  const int top = static_cast<int>(ini.ReadInteger("AutoPilotForm", "Top", 10));
+  const int left = static_cast<int>(ini.ReadInteger("AutoPilotForm", "Left", 10));
+  move(left, top);
+  LoadPilotList();
+}
+
+void TAutoPilotListForm::FormDestroy() {
+  platform::ProfileFile ini = platform::OpenSettings();
+  ini.WriteInteger("AutoPilotForm", "Top", pos().y());
+  ini.WriteInteger("AutoPilotForm", "Left", pos().x());
+}
+
+// ---------------------------------------------------------------- rows
+
+void TAutoPilotListForm::AddRow(const std::string& name, bool marked) {
+  QListWidgetItem* item = catalogue::NewCp932Item(name);
+  item->setData(kMarkRole, marked);
+  PilotList->addItem(item);
+}
+
+std::vector<std::string> TAutoPilotListForm::Names() const { return catalogue::Cp932Rows(PilotList); }
+
+std::string TAutoPilotListForm::RowName(int row) const { return catalogue::Cp932Of(PilotList->item(row)); }
+
+bool TAutoPilotListForm::RowMarked(int row) const { return PilotList->item(row)->data(kMarkRole).toBool(); }
+
+void TAutoPilotListForm::SetRowMarked(int row, bool marked) { PilotList->item(row)->setData(kMarkRole, marked); }
+
+void TAutoPilotListForm::SetRowName(int row, const std::string& name) {
+  QListWidgetItem* item = PilotList->item(row);
+  item->setText(platform::ToQString(name));
+  item->setData(catalogue::kCp932Role, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+int TAutoPilotListForm::SelectedRow() const { return catalogue::SelectedRowOf(PilotList); }
+
+void TAutoPilotListForm::SelectRow(int row) { catalogue::SelectRowOf(PilotList, row); }
+
+void TAutoPilotListForm::MoveRow(int from, int to) {
+  QListWidgetItem* item = PilotList->takeItem(from);
+  PilotList->insertItem(to, item);
+  SelectRow(to);
+}
+
+void TAutoPilotListForm::LoadPilotList() {
+  PilotList->clear();
+  for (const catalogue::PilotRow& r : catalogue::LoadPilotList()) AddRow(r.name, r.marked);
+}
+
+void TAutoPilotListForm::SavePilotList() { catalogue::SavePilotList(Names()); }
+
+// ---------------------------------------------------------------- list events
+
+void TAutoPilotListForm::PilotListClick() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const catalogue::PilotOptions o = catalogue::ListOptions(RowName(row));
+  PADCheck->setChecked(o.pad);
+  AutoLOGOFFCheck->setChecked(o.autoLogoff);
+}
+
+void TAutoPilotListForm::PilotListDrawItem(int index, const QRect& rect, bool selected, QPainter& p) {
+  const QPalette& pal = PilotList->palette();
+  p.save();
+  p.fillRect(rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+  const resources::StateMarks::Mark mark =
+      RowMarked(index) ? resources::StateMarks::Checked : resources::StateMarks::Unchecked;
+  resources::Marks().Draw(p, QPoint(rect.left() + 2, rect.top()), mark);
+  p.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+  p.setFont(PilotList->font());
+  const QRect text(rect.left() + resources::StateMarks::kSize + 6, rect.top(), rect.width(), rect.height());
+  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, PilotList->item(index)->text());
+  p.restore();
+}
+
+void TAutoPilotListForm::PilotListMouseDown(Qt::MouseButton, const QPoint& pos) {
+  const int row = SelectedRow();
+  if (row < 0 || pos.x() >= kMarkHitWidth) return;
+  switch (catalogue::PressPilotMark(RowName(row), RowMarked(row))) {
+    case catalogue::MarkPress::Unmarked:
+      SetRowMarked(row, false);
+      catalogue::RebuildMainPilotMenu();
+      break;
+    case catalogue::MarkPress::Marked:
+      SetRowMarked(row, true);
+      catalogue::RebuildMainPilotMenu();
+      break;
+    case catalogue::MarkPress::Refused:
+      platform::MessageBox(platform::MsgKind::Warning, platform::MsgButtons::Ok, catalogue::TooManyMarksMessage());
+      break;
+  }
+  PilotList->viewport()->update();
+}
+
+// ---------------------------------------------------------------- commands
+
+void TAutoPilotListForm::AddButtonClick() {
+  SelectRow(-1);
+  TPilotPropertyForm dialog(this, this);
+  dialog.LoadPilotProperty("");
+  dialog.EditingPilot = false;
+  if (!RunDialog(dialog)) return;
+  const std::string name = dialog.PilotName();
+  // A section left behind by a removed entry must not lend the new one its mark.
+  catalogue::ErasePilot(name);
+  dialog.SavePilotProperty();
+  AddRow(name, false);
+  SavePilotList();
+}
+
+void TAutoPilotListForm::PropertyButtonClick() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const std::string old = RowName(row);
+  TPilotPropertyForm dialog(this, this);
+  dialog.LoadPilotProperty(old);
+  dialog.EditingPilot = true;
+  if (!RunDialog(dialog)) {
+    SelectRow(row);
+    return;
+  }
+  const std::string name = dialog.PilotName();
+  const bool renamed = name != old;
+  const bool marked = RowMarked(row);
+  if (renamed) catalogue::ErasePilot(old);
+  dialog.SavePilotProperty();
+  // A renamed entry keeps its place in the menu.
+  if (renamed && marked) catalogue::SetPilotMark(name, true);
+  SetRowName(row, name);
+  SavePilotList();
+  SelectRow(row);
+  if (renamed && marked) {
+    catalogue::SetPilotMenuCount(catalogue::CountMarkedPilots());
+    catalogue::RebuildMainPilotMenu();
+  }
+}
+
+void TAutoPilotListForm::CopyButtonClick() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  TPilotPropertyForm dialog(this, this);
+  dialog.LoadPilotProperty(RowName(row));
+  dialog.NameEdit->clear();
+  SelectRow(-1);
+  dialog.EditingPilot = false;
+  if (!RunDialog(dialog)) return;
+  const std::string name = dialog.PilotName();
+  AddRow(name, false);
+  catalogue::ErasePilot(name);
+  dialog.SavePilotProperty();
+  SavePilotList();
+}
+
+void TAutoPilotListForm::DelButtonClick() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const std::string name = RowName(row);
+  const std::string question = "オートパイロット "_sj + name + " を削除します。よろしいですか"_sj;
+  if (platform::MessageBox(platform::MsgKind::Warning, platform::MsgButtons::OkCancel, question) !=
+      platform::MsgAnswer::Ok)
+    return;
+  catalogue::DeletePilot(name);
+  delete PilotList->takeItem(row);
+  SelectRow(row < PilotList->count() ? row : -1);
+  SavePilotList();
+  catalogue::RebuildMainPilotMenu();
+}
+
+void TAutoPilotListForm::UpButtonClick() {
+  const int row = SelectedRow();
+  if (row <= 0) return;
+  MoveRow(row, row - 1);
+  SavePilotList();
+  catalogue::RebuildMainPilotMenu();
+}
+
+void TAutoPilotListForm::DownButtonClick() {
+  const int row = SelectedRow();
+  if (row < 0 || row >= PilotList->count() - 1) return;
+  MoveRow(row, row + 1);
+  SavePilotList();
+  catalogue::RebuildMainPilotMenu();
+}
+
+void TAutoPilotListForm::PadEditButtonClick() {
+  platform::ProfileFile ini = platform::OpenSettings();
+  const std::string editor = ini.ReadString("Marvoli", "Editor", "");
+  const std::string pad = ini.ReadString("Marvoli", "UploadFileFolder", "") + ini.ReadString("Marvoli", "PADFile", "");
+  platform::RunProgram(editor, {pad}, "", platform::ShowCommand::Normal);
+}
+
+void TAutoPilotListForm::Button1Click() { hide(); }
+
+void TAutoPilotListForm::Button3Click() { platform::ShowHelp("AboutAutoLoginForm"); }
+
+void TAutoPilotListForm::StartAutoPilot(const std::string& name, bool pad, bool autoLogoff) {
+  if (!ui_) return;
+  engine::StartAutoPilot(name, pad, autoLogoff, *ui_);
 }
 
 void TAutoPilotListForm::DdeServerItem1PokeData() {
@@ -122,10 +440,9 @@ void TAutoPilotListForm::DdeServerItem1PokeData() {
 
 void TAutoPilotListForm::LOGINButtonClick() {
   platform::Guarded([this] {
-    QListWidgetItem* row = PilotList->currentItem();
-    if (!ui_ || !row || !row->isSelected()) return;
-    engine::StartAutoPilot(platform::FromQString(row->text()), PADCheck->isChecked(), AutoLOGOFFCheck->isChecked(),
-                           *ui_);
+    const int row = SelectedRow();
+    if (row < 0) return;
+    StartAutoPilot(RowName(row), PADCheck->isChecked(), AutoLOGOFFCheck->isChecked());
   });
 }
 

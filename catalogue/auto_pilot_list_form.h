@@ -1,21 +1,27 @@
 #pragma once
 // The auto-pilot list window "オートログイン". It carries the session: the DDE
 // item the terminal script talks to, the run's two options, the connect button
-// and the session's status. The list of auto-pilots fills PilotList and the
-// two button slots of the layout.
+// and the session's status; and the list of auto-pilots with their commands
+// and menu marks.
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/session_ui.h"
 
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QPainter;
+class QPoint;
 class QPushButton;
+class QRect;
 class QStatusBar;
 class QVBoxLayout;
+class TPilotPropertyForm;
 
 namespace platform {
 class DdeServer;
@@ -40,6 +46,37 @@ class TAutoPilotListForm : public QWidget {
   // Handlers.
   void DdeServerItem1PokeData();
   void LOGINButtonClick();
+  void FormCreate();
+  void FormDestroy();
+  void PilotListClick();
+  void PilotListDrawItem(int index, const QRect& rect, bool selected, QPainter& p);
+  // pos: in the list's client area, where the rows begin at x = 0.
+  void PilotListMouseDown(Qt::MouseButton button, const QPoint& pos);
+  void AddButtonClick();
+  void PropertyButtonClick();
+  void CopyButtonClick();
+  void DelButtonClick();
+  void UpButtonClick();
+  void DownButtonClick();
+  void PadEditButtonClick();
+  void Button1Click();
+  void Button3Click();
+
+  void LoadPilotList();
+  void SavePilotList();
+  // Runs a session on this window with its session windows; nothing without them.
+  void StartAutoPilot(const std::string& name, bool pad, bool autoLogoff);
+
+  // The rows: names (CP932) and marks.
+  std::vector<std::string> Names() const;
+  std::string RowName(int row) const;
+  bool RowMarked(int row) const;
+  // The selected row, -1 when none.
+  int SelectedRow() const;
+  void SelectRow(int row);
+
+  // Shows the entry dialog modally; true after OK. Tests replace it.
+  std::function<bool(TPilotPropertyForm&)> RunDialog;
 
   // This window's part of engine::SessionWindows.
   void SetDdeItem(const std::string& text);
@@ -73,8 +110,22 @@ class TAutoPilotListForm : public QWidget {
   // help and close at the bottom of the column.
   QVBoxLayout* EntryButtonsLayout;
   QVBoxLayout* WindowButtonsLayout;
+  QPushButton* PropertyButton;
+  QPushButton* AddButton;
+  QPushButton* CopyButton;
+  QPushButton* DelButton;
+  QPushButton* UpButton;
+  QPushButton* DownButton;
+  QPushButton* PadEditButton;
+  QPushButton* Button3;  // help
+  QPushButton* Button1;  // close
 
  private:
+  void AddRow(const std::string& name, bool marked);
+  void SetRowMarked(int row, bool marked);
+  void SetRowName(int row, const std::string& name);
+  void MoveRow(int from, int to);
+
   engine::SessionWindows* ui_ = nullptr;
   bool listening_ = false;
 };

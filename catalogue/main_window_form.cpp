@@ -207,6 +207,7 @@ TDravel::TDravel(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(central);
   BuildMenus();
   RegisterLock();
+  ConnectPilotCommands();
   for (auto& connect : catalogue::Extensions().connectCommands) connect(*this);
   platform::Guarded([this] { FormCreate(); });
 }
@@ -494,7 +495,7 @@ void TDravel::FormCreate() {
     ToolBarPanel->setVisible(ini.ReadString("Marvoli", "ToolBar", "yes") == "yes");
     StatusPanel->setVisible(ini.ReadString("Marvoli", "StatusPanel", "yes") == "yes");
     LoadServiceLists();
-    if (catalogue::Extensions().buildPilotMenu) catalogue::Extensions().buildPilotMenu(*this);
+    BuildPilotMenu();
     PhoneStatusLabel->setText(u"アイドル中"_s);
     TermStatusLabel->setText(QString());
     if (opening) TOpeningForm::Wait();

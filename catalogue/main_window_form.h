@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/pilot_menu.h"
 #include "engine/session_ui.h"
 #include "resources/state_marks.h"
 
@@ -57,7 +58,7 @@ class ServiceListBox : public QListWidget {
   QColor fontColor_;
 };
 
-class TDravel : public QMainWindow {
+class TDravel : public QMainWindow, public catalogue::PilotMenuHost {
   Q_OBJECT
  public:
   explicit TDravel(QWidget* parent = nullptr);
@@ -125,6 +126,18 @@ class TDravel : public QMainWindow {
   void PatioListDblClick(QObject* sender);
   void DeleteButtonClick(QObject* sender);
 
+  // The auto-pilot menu and buttons (pilot_menu_qt.cpp).
+  void HidePilotMenu() override;
+  void HidePilotButtons() override;
+  void ShowPilotSeparator() override;
+  void ShowPilotMenuItem(int slot, const std::string& name) override;
+  void ShowPilotButton(int slot, const std::string& name) override;
+  void BuildPilotMenu();
+  void RebuildPilotMenu();
+  void DoAutoPilot(QObject* sender);
+  void PilotButtonClick(QObject* sender);
+  void KL1Click();
+
   // The list of a page (0 General, 1 Forum, 2 HP, 3 PATIO) and the page shown.
   ServiceListBox* List(int page) const { return lists_[page]; }
   int PageShown() const;
@@ -159,6 +172,7 @@ class TDravel : public QMainWindow {
   void BuildLists();
   void BuildStatusBar();
   void RegisterLock();
+  void ConnectPilotCommands();
   void MarkSelectedRead(ServiceListBox* list, const std::string& name);
   void ListDblClick(ServiceListBox* list);
   std::array<ServiceListBox*, 4> lists_{};
@@ -170,7 +184,6 @@ namespace catalogue {
 // The commands of other windows that the main window calls by name. Each part
 // of the program that provides one sets it before the main window is made.
 struct MainWindowExtensions {
-  std::function<void(TDravel&)> buildPilotMenu;
   std::function<void(TDravel&)> reserveMyForum;
   std::function<void(TDravel&, QObject* sender)> forumListDblClick;
   std::function<void(TDravel&, QObject* sender)> patioListDblClick;

@@ -1,0 +1,203 @@
+#include "catalogue/pilot_property_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "catalogue/auto_pilot_list_form.h"
+#include "catalogue/auto_pilots.h"
+#include "platform/messages.h"
+#include "platform/qtext_qt.h"
+#include "platform/text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The text a combo was given by the code, so an unchanged text keeps its bytes.
+const char* const kLoadedText = "marvoliLoaded";
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+std::string Str(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
+
+void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
+  const QSignalBlocker block(combo);
+  combo->clear();
+  for (const std::string& i : items) combo->addItem(platform::ToQString(i), Bytes(i));
+}
+
+}  // namespace
+
+TPilotPropertyForm::TPilotPropertyForm(TAutoPilotListForm* owner, QWidget* parent)
+    : QDialog(parent), owner_(owner) {
+  setWindowTitle(u"オートパイロットのプロパティ"_s);
+  NameEdit = new QLineEdit(this);
+  RoundListCombo = new QComboBox(this);
+  HostCombo = new QComboBox(this);
+  IDCombo = new QComboBox(this);
+  Label1 = new QLabel(u"名前"_s, this);
+  Label2 = new QLabel(u"巡回リスト"_s, this);
+  Label3 = new QLabel(u"ホスト名"_s, this);
+  Label4 = new QLabel(u"ユーザー名"_s, this);
+  Label1->setBuddy(NameEdit);
+  Label2->setBuddy(RoundListCombo);
+  Label3->setBuddy(HostCombo);
+  Label4->setBuddy(IDCombo);
+  for (QComboBox* c : {RoundListCombo, HostCombo, IDCombo}) {
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->installEventFilter(this);
+    c->lineEdit()->installEventFilter(this);
+  }
+  PADCheck = new QCheckBox(u"PAD処理(&R)"_s, this);
+  AutoLOGOFFCheck = new QCheckBox(u"自動切断(&E)"_s, this);
+  Button1 = new QPushButton(u"OK(&O)"_s, this);
+  Button1->setDefault(true);
+  CancelButton = new QPushButton(u"Cancel(&C)"_s, this);
+  Button2 = new QPushButton(u"ヘルプ(&H)"_s, this);
+  CancelButton->setAutoDefault(false);
+  Button2->setAutoDefault(false);
+
+  auto* grid = new QGridLayout;
+  const std::pair<QLabel*, QWidget*> rows[] = {
+      {Label1, NameEdit}, {Label2, RoundListCombo}, {Label3, HostCombo}, {Label4, IDCombo}};
+  int r = 0;
+  for (const auto& [label, field] : rows) {
+    grid->addWidget(label, r, 0);
+    grid->addWidget(field, r, 1);
+    ++r;
+  }
+  grid->addWidget(PADCheck, r++, 1);
+  grid->addWidget(AutoLOGOFFCheck, r++, 1);
+  grid->setColumnMinimumWidth(1, 200);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(Button1);
+  buttons->addWidget(CancelButton);
+  buttons->addWidget(Button2);
+  buttons->addStretch(1);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(grid, 1);
+  layout->addLayout(buttons);
+
+  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button2Click(); }); });
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+  setFixedSize(sizeHint());
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TPilotPropertyForm::SetComboText(QComboBox* combo, const std::string& text) {
+  const QSignalBlocker block(combo);
+  combo->setProperty(kLoadedText, Bytes(text));
+  combo->setEditText(platform::ToQString(text));
+}
+
+void TPilotPropertyForm::LoadPilotProperty(const std::string& name) {
+  FillCombo(RoundListCombo, catalogue::RoundListChoices());
+  FillCombo(HostCombo, catalogue::HostChoices());
+  FillCombo(IDCombo, catalogue::UserChoices());
+  if (!name.empty()) {
+    const catalogue::PilotProperty p = catalogue::LoadPilotProperty(name);
+    setWindowTitle(platform::ToQString("オートパイロット [ "_sj + name + " ] のプロパティ"_sj));
+    loadedName_ = name;
+    NameEdit->setText(platform::ToQString(name));
+    SetComboText(RoundListCombo, p.roundList);
+    SetComboText(HostCombo, p.host);
+    SetComboText(IDCombo, p.user);
+    PADCheck->setChecked(p.pad);
+    AutoLOGOFFCheck->setChecked(p.autoLogoff);
+  } else {
+    setWindowTitle(u"オートパイロットのプロパティ"_s);
+    loadedName_.clear();
+    NameEdit->clear();
+    for (QComboBox* c : {RoundListCombo, HostCombo, IDCombo}) SetComboText(c, "");
+    PADCheck->setChecked(true);
+    AutoLOGOFFCheck->setChecked(true);
+  }
+  NameEdit->setFocus();
+}
+
+void TPilotPropertyForm::SavePilotProperty() {
+  catalogue::PilotProperty p;
+  p.roundList = ComboText(RoundListCombo);
+  p.host = ComboText(HostCombo);
+  p.user = ComboText(IDCombo);
+  p.pad = PADCheck->isChecked();
+  p.autoLogoff = AutoLOGOFFCheck->isChecked();
+  catalogue::SavePilotProperty(PilotName(), p);
+  if (owner_) {
+    owner_->PADCheck->setChecked(p.pad);
+    owner_->AutoLOGOFFCheck->setChecked(p.autoLogoff);
+  }
+}
+
+void TPilotPropertyForm::ComboExit(QComboBox* sender) {
+  const QString text = sender->currentText();
+  for (int i = 0; i < sender->count(); ++i)
+    if (sender->itemText(i) == text) return;
+  SetComboText(sender, "");
+}
+
+void TPilotPropertyForm::OKButtonClick() {
+  catalogue::PilotProperty p;
+  p.roundList = ComboText(RoundListCombo);
+  p.host = ComboText(HostCombo);
+  p.user = ComboText(IDCombo);
+  std::vector<std::string> rows;
+  std::optional<std::string> selected;
+  if (owner_) {
+    rows = owner_->Names();
+    const int row = owner_->SelectedRow();
+    if (row >= 0) selected = owner_->RowName(row);
+  }
+  if (const auto refusal = catalogue::CheckPilotProperty(PilotName(), p, rows, selected, EditingPilot)) {
+    platform::MessageBox(platform::MsgKind::Warning, platform::MsgButtons::Ok, *refusal);
+    return;
+  }
+  accept();
+}
+
+void TPilotPropertyForm::Button2Click() { platform::ShowHelp("SetAutoPilotProperty"); }
+
+std::string TPilotPropertyForm::PilotName() const {
+  const QString text = NameEdit->text();
+  if (!loadedName_.empty() && text == platform::ToQString(loadedName_)) return loadedName_;
+  return platform::FromQString(text);
+}
+
+std::string TPilotPropertyForm::ComboText(const QComboBox* combo) const {
+  const QString text = combo->currentText();
+  for (int i = 0; i < combo->count(); ++i)
+    if (combo->itemText(i) == text) return Str(combo->itemData(i).toByteArray());
+  const std::string loaded = Str(combo->property(kLoadedText).toByteArray());
+  if (text == platform::ToQString(loaded)) return loaded;
+  return platform::FromQString(text);
+}
+
+bool TPilotPropertyForm::eventFilter(QObject* watched, QEvent* e) {
+  // The combo's own popup and the window losing its activation (also when the
+  // dialog closes after OK) are no exit from the combo.
+  const auto reason = e->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(e)->reason() : Qt::OtherFocusReason;
+  if (e->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+    for (QComboBox* c : {RoundListCombo, HostCombo, IDCombo})
+      if (watched == c || watched == c->lineEdit()) {
+        // Focus moving inside the combo (to its line edit) is no exit.
+        if (c->hasFocus() || c->lineEdit()->hasFocus()) break;
+        platform::Guarded([this, c] { ComboExit(c); });
+        break;
+      }
+  }
+  return QDialog::eventFilter(watched, e);
+}
