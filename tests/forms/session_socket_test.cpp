@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
+#include <pthread.h>
+#include <time.h>
 #include <QLabel>
 
 #include <chrono>
@@ -301,25 +303,38 @@ TEST_F(SessionSocketTest, ScriptExitThenMinusThreeKeepsTheSessionAndSevenEndsItA
 }
 
 // A long round list over the socket: 1,000 "Command" requests, each with its
-// poke, acknowledgement and read-back.
+// poke, acknowledgement and read-back. The wall time depends on the machine's
+// load (every answer wakes two threads); the serving thread's CPU time is the
+// program's own share.
 TEST_F(SessionSocketTest, ThousandCommandsOverTheSocketBenchmark) {
   WriteSetup(Lines(1000, "Due"));
   ASSERT_TRUE(engine::StartAutoPilot("P", false, true, *windows_));
+  clockid_t serving;
+  ASSERT_EQ(pthread_getcpuclockid(pthread_self(), &serving), 0);
+  auto cpu = [serving] {
+    timespec t{};
+    clock_gettime(serving, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  };
   int forums = 0;
   std::string last;
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   RunClient([&](platform::DdeClient& c) {
     Ask(c, "Password");
+    double cpuStart = cpu();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000; ++i)
       if (Ask(c, "Command") == "Forum") ++forums;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = cpu() - cpuStart;
     last = Ask(c, "Command");
   });
   EXPECT_EQ(forums, 1000);
   EXPECT_EQ(last, "Exit");
-  std::printf("[ benchmark ] 1000 Command requests over the socket: %.3f s\n", seconds);
+  std::printf("[ benchmark ] 1000 Command requests over the socket: %.3f s (serving thread CPU %.3f s)\n", seconds,
+              cpuSeconds);
   RecordProperty("seconds_per_1000_commands", std::to_string(seconds));
+  RecordProperty("cpu_seconds_per_1000_commands", std::to_string(cpuSeconds));
   EXPECT_LT(seconds, 5.0);
 }
 
