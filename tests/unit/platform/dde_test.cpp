@@ -21,29 +21,18 @@
 #include "platform/dde_server_qt.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_env.h"
 
 using platform::DdeClient;
 using platform::DdeServer;
 
 namespace {
 
-QCoreApplication* App() {
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "dde_test";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-  }
-  return QCoreApplication::instance();
-}
-
 class DdeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
-    char tmpl[] = "/tmp/ddetest-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
+    testing_support::EnsureCoreApp();
     server_ = std::make_unique<DdeServer>("marvoli", "オートログイン"_sj);
     server_->AddItem("DdeServerItem1", {"ErrorCode 3"});
     std::string error;
@@ -51,7 +40,6 @@ class DdeTest : public ::testing::Test {
   }
   void TearDown() override {
     server_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   // Runs the client code on a thread while the event loop serves it.
@@ -78,7 +66,7 @@ class DdeTest : public ::testing::Test {
     return ok;
   }
 
-  std::string dir_;
+  testing_support::TempEnv env_{nullptr};
   std::unique_ptr<DdeServer> server_;
 };
 
