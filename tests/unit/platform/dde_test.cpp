@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -43,21 +42,7 @@ class DdeTest : public ::testing::Test {
   }
 
   // Runs the client code on a thread while the event loop serves it.
-  void RunClient(const std::function<void()>& body) {
-    std::atomic<bool> done{false};
-    std::thread t([&] {
-      body();
-      done = true;
-    });
-    QEventLoop loop;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (done) loop.quit();
-    });
-    timer.start(2);
-    loop.exec();
-    t.join();
-  }
+  void RunClient(const std::function<void()>& body) { testing_support::RunWhileServing(body); }
 
   static bool ConnectClient(DdeClient& c) {
     std::string error;

@@ -3,18 +3,12 @@
 // leaves the word there).
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 #include "platform/dde_client.h"
 #include "platform/dde_server_qt.h"
@@ -101,8 +95,7 @@ class ScriptTest : public ::testing::Test {
     poked_.clear();
     server_->SetItemText("DdeServerItem1", {member});
     std::optional<int> code;
-    std::atomic<bool> done{false};
-    std::thread t([&] {
+    testing_support::RunWhileServing([&] {
       platform::DdeClient client(5000);
       std::string error;
       if (client.Connect("marvoli", "オートログイン"_sj, &error)) {
@@ -111,16 +104,7 @@ class ScriptTest : public ::testing::Test {
         TerminalScript script(link, service);
         code = script.Run();
       }
-      done = true;
     });
-    QEventLoop loop;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (done) loop.quit();
-    });
-    timer.start(2);
-    loop.exec();
-    t.join();
     return code;
   }
 
@@ -484,20 +468,9 @@ TEST_F(ScriptTest, HidetermRunsTheHostEntrysSession) {
   commands_ = {"Exit"};
   poked_.clear();
   server_->SetItemText("DdeServerItem1", {"ABC01234"});
-  std::atomic<bool> done{false};
   int status = -1;
-  std::thread t([&] {
-    status = std::system((std::string(MARVOLI_BIN_DIR) + "/bin/hideterm Marvoli").c_str());
-    done = true;
-  });
-  QEventLoop loop;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (done) loop.quit();
-  });
-  timer.start(2);
-  loop.exec();
-  t.join();
+  testing_support::RunWhileServing(
+      [&] { status = std::system((std::string(MARVOLI_BIN_DIR) + "/bin/hideterm Marvoli").c_str()); });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Words(), (V{"Ver_1.17", "Password", "Command", "ErrorCode 0"}));
   // An entry that is not ours starts nothing.
