@@ -1,14 +1,12 @@
 #include "browse/myforum_form.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <filesystem>
 
 #include "engine/codecs.h"
 #include "platform/files.h"

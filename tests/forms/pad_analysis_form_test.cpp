@@ -5,9 +5,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "catalogue/pad_analysis_form.h"
 #include "engine/reservation_queue.h"
 #include "platform/files.h"

@@ -2,13 +2,11 @@
 // Auto-pilot windows under test: a fresh settings folder, recorded message
 // boxes, the row marks, and reading the settings file back as written.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QString>
 #include <QLineEdit>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>

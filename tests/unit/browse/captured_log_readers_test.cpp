@@ -1,9 +1,6 @@
 #include "browse/captured_log_readers.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "platform/errors.h"
 #include "platform/files.h"

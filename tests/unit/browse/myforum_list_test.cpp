@@ -1,9 +1,6 @@
 #include "browse/myforum_list.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "platform/errors.h"
 #include "platform/files.h"

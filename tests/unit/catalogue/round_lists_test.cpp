@@ -1,9 +1,6 @@
 #include "catalogue/round_lists.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "engine/section_names.h"
 #include "platform/files.h"

@@ -1,9 +1,7 @@
 #pragma once
 // A fresh Windows directory and program folder per test, and a fixed day.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/profile.h"

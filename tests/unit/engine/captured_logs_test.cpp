@@ -1,9 +1,7 @@
 #include "engine/captured_logs.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "platform/errors.h"

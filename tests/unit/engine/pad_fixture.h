@@ -2,9 +2,7 @@
 // A settings file with one registered forum, PATIO and HP, and PAD files
 // written from CP932 lines, in a fresh folder per test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
-
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/profile.h"
