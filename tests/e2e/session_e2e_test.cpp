@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "tests/support/temp_env.h"
 
 extern char** environ;
 
@@ -25,22 +26,15 @@ namespace {
 class SampleSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/marvoli-session-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    fs::copy(std::string(MARVOLI_SOURCE_DIR) + "/sample", root_, fs::copy_options::recursive);
+    fs::copy(std::string(MARVOLI_SOURCE_DIR) + "/sample", env_.Root(), fs::copy_options::recursive);
     for (const char* ini : {"/windows/Marvoli.INI", "/windows/HideTerm.INI"}) {
-      std::string text = *platform::ReadFileBytes(root_ + ini);
-      Replace(text, "@SAMPLE@", root_);
+      std::string text = *platform::ReadFileBytes(env_.Root() + ini);
+      Replace(text, "@SAMPLE@", env_.Root());
       Replace(text, "@HIDETERM@", std::string(MARVOLI_BIN_DIR) + "/bin/hideterm");
-      ASSERT_TRUE(platform::WriteFileAtomic(root_ + ini, text));
+      ASSERT_TRUE(platform::WriteFileAtomic(env_.Root() + ini, text));
     }
-    setenv("MARVOLI_WINDIR", (root_ + "/windows").c_str(), 1);
-    setenv("MARVOLI_HOME", (root_ + "/home").c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", (root_ + "/dde").c_str(), 1);
-    setenv("MARVOLI_NOW", "2026-12-21T09:30:00", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   static void Replace(std::string& text, const std::string& from, const std::string& to) {
     for (size_t p; (p = text.find(from)) != std::string::npos;) text.replace(p, from.size(), to);
@@ -67,10 +61,10 @@ class SampleSession : public ::testing::Test {
     return -1;
   }
 
-  std::string File(const std::string& rel) { return platform::ReadFileBytes(root_ + rel).value_or(""); }
+  std::string File(const std::string& rel) { return platform::ReadFileBytes(env_.Root() + rel).value_or(""); }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-  std::string root_;
+  testing_support::TempEnv env_;
 };
 
 }  // namespace
@@ -87,13 +81,13 @@ TEST_F(SampleSession, ACommandLineRunPostsCapturesAndQuits) {
   EXPECT_TRUE(Has(log, "LOGIN    26/12/21 09:30:00 "_sj + "毎日の巡回 PAD AutoExit"_sj)) << log;
   EXPECT_TRUE(Has(log, "LOGOUT   26/12/21 09:30:00 ErrorCode = 0")) << log;
   // The PAD file took part and was retired; its message and mail arrived.
-  EXPECT_FALSE(fs::exists(root_ + "/upload/PAD.TXT"));
-  EXPECT_TRUE(fs::exists(root_ + "/upload/PAD.BAK"));
+  EXPECT_FALSE(fs::exists(env_.Root() + "/upload/PAD.TXT"));
+  EXPECT_TRUE(fs::exists(env_.Root() + "/upload/PAD.BAK"));
   EXPECT_TRUE(Has(File("/service/forums/FTEST/mes3.txt"), "はじめまして"_sj));
   EXPECT_TRUE(Has(File("/service/mail/XYZ00001.txt"), "こんにちは"_sj));
   // Captures landed under the names the program handed out, and what is new is unread.
-  EXPECT_FALSE(fs::is_empty(root_ + "/logs/FTEST"));
-  EXPECT_TRUE(fs::exists(root_ + "/logs/U0BILL.LOG"));
+  EXPECT_FALSE(fs::is_empty(env_.Root() + "/logs/FTEST"));
+  EXPECT_TRUE(fs::exists(env_.Root() + "/logs/U0BILL.LOG"));
   platform::ProfileFile ini("Marvoli.INI");
   int unread = 0;
   for (const std::string& svc : ini.ReadSections())
@@ -107,6 +101,6 @@ TEST_F(SampleSession, AWrongPasswordEndsTheSessionAbnormallyAndKeepsThePadFile) 
   std::string pilot = "\"" + platform::Cp932ToUtf8("毎日の巡回"_sj) + "\"";
   ASSERT_EQ(Run({pilot, "-x"}), 0);
   EXPECT_TRUE(Has(File("/home/MARVOLI.LOG"), "ErrorCode = 1"));
-  EXPECT_TRUE(fs::exists(root_ + "/upload/PAD.TXT"));
+  EXPECT_TRUE(fs::exists(env_.Root() + "/upload/PAD.TXT"));
   EXPECT_FALSE(Has(File("/service/mail/XYZ00001.txt"), "こんにちは"_sj));
 }

@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/temp_env.h"
 
 extern char** environ;
 
@@ -35,11 +36,8 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
 }
 
 TEST(SingleInstance, ASecondStartEndsAtOnceWithExitCodeZero) {
-  char tmpl[] = "/tmp/marvoli-e2e-XXXXXX";
-  std::string dir = mkdtemp(tmpl);
-  setenv("MARVOLI_WINDIR", dir.c_str(), 1);
-  setenv("MARVOLI_HOME", dir.c_str(), 1);
-  setenv("MARVOLI_DDE_DIR", (dir + "/dde").c_str(), 1);
+  testing_support::TempEnv env(nullptr, {.windows = "", .home = ""});
+  const std::string& dir = env.Root();
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   {
     std::ofstream ini(dir + "/Marvoli.INI", std::ios::binary);
@@ -56,7 +54,6 @@ TEST(SingleInstance, ASecondStartEndsAtOnceWithExitCodeZero) {
   EXPECT_EQ(WaitFor(first, std::chrono::milliseconds(10)), -1);
   kill(first, SIGTERM);
   WaitFor(first, std::chrono::milliseconds(3000));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,17 +29,12 @@
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_env.h"
 
 using Lines = std::vector<std::string>;
 
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "form_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 // The application's routing, in small: the list window's and the analysis
 // window's parts go to the forms, the main window's are recorded.
@@ -74,11 +68,7 @@ std::string Text(QLabel* l) { return platform::FromQString(l->text()); }
 class AutoPilotListFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApp();
-    char tmpl[] = "/tmp/pilot-form-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    for (const char* var : {"MARVOLI_HOME", "MARVOLI_WINDIR", "MARVOLI_DDE_DIR"}) setenv(var, dir_.c_str(), 1);
-    setenv("MARVOLI_NOW", "2026-12-21T09:30:00", 1);
+    testing_support::EnsureApp();
     engine::Session() = engine::PilotSession{};
     form_ = std::make_unique<TAutoPilotListForm>();
     windows_ = std::make_unique<FormWindows>(*form_);
@@ -90,7 +80,6 @@ class AutoPilotListFormTest : public ::testing::Test {
     engine::UnlockSessionControls();
     engine::QuitAfterSession() = false;
     unsetenv("MARVOLI_NOW");
-    std::filesystem::remove_all(dir_);
   }
 
   // Runs client code on a thread while this thread's event loop serves it.
@@ -139,7 +128,7 @@ class AutoPilotListFormTest : public ::testing::Test {
   }
 
   platform::ScopedMessageRecorder messages_;
-  std::string dir_;
+  testing_support::TempEnv env_{"2026-12-21T09:30:00", testing_support::kOneFolder};
   std::unique_ptr<TAutoPilotListForm> form_;
   std::unique_ptr<FormWindows> windows_;
 };

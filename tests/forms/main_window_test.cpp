@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +29,8 @@
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 #include "resources/state_marks.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_env.h"
 
 using namespace Qt::StringLiterals;
 using resources::StateMarks;
@@ -38,29 +39,20 @@ static void InitResources() { Q_INIT_RESOURCE(resources); }
 
 namespace {
 
+// The application with this program's resources loaded.
 QApplication& App() {
-  static int argc = 1;
-  static char name[] = "form_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!a) a = new QApplication(argc, argv);
+  static QApplication& app = []() -> QApplication& {
+    QApplication& a = testing_support::EnsureApp();
     InitResources();
     return a;
   }();
-  return *app;
+  return app;
 }
 
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    char tmpl[] = "/tmp/marvoli-main-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-    setenv("MARVOLI_HOME", (dir_ + "/home").c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", (dir_ + "/dde").c_str(), 1);
-    setenv("MARVOLI_NOW", "2026-12-21T09:30:00", 1);
     catalogue::FirstActivation() = true;
     catalogue::SavedListIndexes() = {0, 0, 0, 0};
     catalogue::SetCommandLine("");
@@ -71,7 +63,6 @@ class MainWindowTest : public ::testing::Test {
     form_.reset();
     engine::UnlockSessionControls();
     catalogue::Extensions() = catalogue::MainWindowExtensions();
-    std::filesystem::remove_all(dir_);
   }
   platform::ProfileFile Ini() { return platform::OpenSettings(); }
   // A settings file of an earlier start, without the splash.
@@ -107,7 +98,7 @@ class MainWindowTest : public ::testing::Test {
     QApplication::sendEvent(target, &e);
   }
 
-  std::string dir_;
+  testing_support::TempEnv env_{"2026-12-21T09:30:00", {.windows = ""}};
   std::unique_ptr<TDravel> form_;
   platform::ScopedMessageRecorder rec_;
 };
@@ -385,7 +376,7 @@ TEST_F(CommandLineStartTest, AStartThatGivesUpDoesNotQuitALaterSession) {
 
 TEST_F(MainWindowTest, KeysSwitchPagesOpenAndDelete) {
   Known();
-  std::string logs = dir_ + "/logs/";
+  std::string logs = env_.Root() + "/logs/";
   platform::ForceDirectories(logs);
   platform::WriteFileAtomic(logs + "MAIL.LOG", "mail");
   auto ini = Ini();
@@ -432,7 +423,7 @@ TEST_F(MainWindowTest, KeysSwitchPagesOpenAndDelete) {
 
 TEST_F(MainWindowTest, ReadingGeneralLogs) {
   Known();
-  std::string logs = dir_ + "/logs/";
+  std::string logs = env_.Root() + "/logs/";
   platform::ForceDirectories(logs);
   platform::WriteFileAtomic(logs + "MAIL.LOG", "mail");
   auto ini = Ini();
@@ -465,7 +456,7 @@ TEST_F(MainWindowTest, HPRowIsReadOnlyWhenItsProgramStarted) {
   Known();
   AddService("hp", "HP", "no");
   auto ini = Ini();
-  ini.WriteString("hp", "FolderName", dir_ + "/");
+  ini.WriteString("hp", "FolderName", env_.Root() + "/");
   ini.WriteString("hp", "LogFileName", "hp.log");  // not needed to exist
   TDravel& f = CreateAndActivate();
   f.TabSet1->setCurrentIndex(2);

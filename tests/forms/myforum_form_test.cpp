@@ -1,14 +1,12 @@
 #include "browse/myforum_form.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <filesystem>
 
 #include "engine/codecs.h"
 #include "platform/files.h"
@@ -16,36 +14,25 @@
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_env.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "form_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
 class MyForumForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    char tmpl[] = "/tmp/marvoli-mff-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-    setenv("MARVOLI_HOME", dir_.c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
+    testing_support::EnsureApp();
     platform::ProfileFile ini = platform::OpenSettings();
-    ini.WriteString("Marvoli", "LogFileFolder", dir_ + "/");
+    ini.WriteString("Marvoli", "LogFileFolder", env_.Root() + "/");
     AddUser(ini, 0, "太郎"_sj, "AAA01111");
     AddUser(ini, 1, "Hanako", "BBB02222");
     ini.WriteInteger("IDList", "Count", 2);
-    platform::WriteLines(dir_ + "/AAA01111.mfm", {"MyForum", "1 Zebra ZEB", "2 Alpha ALP", "表示終了"_sj});
-    platform::WriteLines(dir_ + "/BBB02222.mfm", {"1 Only ONE"});
+    platform::WriteLines(env_.Root() + "/AAA01111.mfm", {"MyForum", "1 Zebra ZEB", "2 Alpha ALP", "表示終了"_sj});
+    platform::WriteLines(env_.Root() + "/BBB02222.mfm", {"1 Only ONE"});
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   static void AddUser(platform::ProfileFile& ini, int i, const std::string& name, const std::string& id) {
     ini.WriteString("IDList", "Name" + platform::IntToStr(i), name);
     ini.WriteString("IDList", "ID" + platform::IntToStr(i), id);
@@ -55,7 +42,7 @@ class MyForumForm : public ::testing::Test {
     for (int i = 0; i < f.MyForumList->count(); ++i) rows << f.MyForumList->item(i)->text();
     return rows;
   }
-  std::string dir_;
+  testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
   platform::ScopedMessageRecorder messages_;
 };
 
@@ -107,7 +94,7 @@ TEST_F(MyForumForm, TypedTextIsUndone) {
 }
 
 TEST_F(MyForumForm, MemberWithoutAListGetsTheHint) {
-  platform::DeleteFile(dir_ + "/BBB02222.mfm");
+  platform::DeleteFile(env_.Root() + "/BBB02222.mfm");
   TMyForumForm f;
   f.UserNameCombo->setCurrentIndex(1);
   EXPECT_EQ(Rows(f), (QStringList{QString(), u"MyForum取得予約をしてから巡回してください"_s}));

@@ -5,26 +5,18 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "catalogue/pad_analysis_form.h"
 #include "engine/reservation_queue.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_env.h"
 
 using Lines = std::vector<std::string>;
 
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "form_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 Lines Rows(QListWidget* list) {
   Lines out;
@@ -37,13 +29,8 @@ Lines Read(const std::string& path) { return platform::ReadLines(path).value_or(
 class PadAnalysisFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApp();
-    char tmpl[] = "/tmp/pad-form-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_HOME", dir_.c_str(), 1);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
+    testing_support::EnsureApp();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   static void QueueFour() {
     engine::AppendReservationBlock("A", {"$USER a", "  \\A1", ""});
@@ -62,7 +49,7 @@ class PadAnalysisFormTest : public ::testing::Test {
   }
 
   platform::ScopedMessageRecorder messages_;
-  std::string dir_;
+  testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
 };
 
 TEST_F(PadAnalysisFormTest, CreationMergesParkedJobsBackAfterNewOnes) {

@@ -2,13 +2,11 @@
 // Auto-pilot windows under test: a fresh settings folder, recorded message
 // boxes, the row marks, and reading the settings file back as written.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QString>
 #include <QLineEdit>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -27,35 +25,23 @@
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 #include "resources/state_marks.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_env.h"
 
 namespace pilot_test {
 
 using Lines = std::vector<std::string>;
 
-inline void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "form_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
 class PilotFormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApp();
-    char tmpl[] = "/tmp/pilot-list-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-    setenv("MARVOLI_HOME", (dir_ + "/home").c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", (dir_ + "/dde").c_str(), 1);
-    setenv("MARVOLI_NOW", "2026-12-21T09:30:00", 1);
+    testing_support::EnsureApp();
     resources::Marks().Make(platform::WindowColor());
   }
   void TearDown() override {
     list_.reset();
     delete AutoPilotListForm;
     engine::UnlockSessionControls();
-    std::filesystem::remove_all(dir_);
   }
 
   platform::ProfileFile Ini() { return platform::OpenSettings(); }
@@ -145,7 +131,8 @@ class PilotFormsTest : public ::testing::Test {
     return [=](TPilotPropertyForm& d) { d.NameEdit->setText(platform::ToQString(name)); };
   }
 
-  std::string dir_;
+  testing_support::TempEnv env_{"2026-12-21T09:30:00", {.windows = ""}};
+  const std::string dir_ = env_.Root();
   platform::ScopedMessageRecorder rec_;
   engine::SessionWindowsRecorder ui_;
   std::unique_ptr<TAutoPilotListForm> list_;

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <filesystem>
 #include <functional>
 
 #include "catalogue/cp932_items_qt.h"
@@ -17,19 +15,14 @@
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_env.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "form_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 std::string Crlf(const std::string& text) {
   std::string out;
@@ -44,20 +37,14 @@ const std::string kCatalogue =
 class RoundListForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    char tmpl[] = "/tmp/marvoli-rlf-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-    setenv("MARVOLI_HOME", dir_.c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
+    testing_support::EnsureApp();
     Given(kCatalogue +
           "[AccessPatern]\nCount=2\n0=Daily\n1=Weekly\n\n[AccessPatern_Daily]\nCount=2\n0=F1\n1=Mail\n\n"
           "[AccessPatern_Weekly]\nCount=1\n0=P1\n\n[AutoPilotList]\nCount=1\n0=Pilot\n\n"
           "[AutoPilot_Pilot]\nRoundList=Daily\nHost=h\n");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  void Given(const std::string& text) { ASSERT_TRUE(platform::WriteFileAtomic(dir_ + "/Marvoli.INI", Crlf(text))); }
-  std::string File() { return platform::ReadFileBytes(dir_ + "/Marvoli.INI").value_or(""); }
+  void Given(const std::string& text) { ASSERT_TRUE(platform::WriteFileAtomic(env_.Root() + "/Marvoli.INI", Crlf(text))); }
+  std::string File() { return platform::ReadFileBytes(env_.Root() + "/Marvoli.INI").value_or(""); }
 
   // A window as the round-list command opens it, whose editor runs `edit`.
   void Open(TRoundListForm& w, std::function<void(TLoginPropertySet&)> edit) {
@@ -77,7 +64,7 @@ class RoundListForm : public ::testing::Test {
     e.AccessPaternNameEdit->setText(platform::ToQString(name));
   }
 
-  std::string dir_;
+  testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
   QString lastCaption_;
   platform::ScopedMessageRecorder messages_;
 };

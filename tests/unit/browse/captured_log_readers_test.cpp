@@ -1,13 +1,11 @@
 #include "browse/captured_log_readers.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/temp_env.h"
 
 namespace {
 
@@ -125,8 +123,8 @@ TEST(MyForumEntryTest, CutAfterTheFirstBlankAndSplitAtColumn48) {
 }
 
 TEST(ReadCapturedLinesTest, CutsAt255BytesAndResolvesCase) {
-  char tmpl[] = "/tmp/marvoli-read-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  testing_support::TempDir temp;
+  const std::string& dir = temp.Path();
   std::string longLine = std::string(254, 'a') + "字"_sj + "tail";  // the character spans 255|256
   ASSERT_TRUE(platform::WriteLines(dir + "/FPC_", {"first", longLine, std::string(300, 'b')}));
   const auto lines = browse::ReadCapturedLines(dir + "/fpc_");
@@ -135,7 +133,6 @@ TEST(ReadCapturedLinesTest, CutsAt255BytesAndResolvesCase) {
   EXPECT_EQ((*lines)[1], std::string(254, 'a'));
   EXPECT_EQ((*lines)[2], std::string(255, 'b'));
   EXPECT_FALSE(browse::ReadCapturedLines(dir + "/missing"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,33 +1,25 @@
 #include "browse/myforum_list.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "tests/support/temp_env.h"
 
 namespace {
 
 class MyForumList : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/marvoli-mfm-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-    setenv("MARVOLI_HOME", dir_.c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
     platform::ProfileFile ini = platform::OpenSettings();
-    ini.WriteString("Marvoli", "LogFileFolder", dir_ + "/");
+    ini.WriteString("Marvoli", "LogFileFolder", env_.Root() + "/");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   void Write(const std::string& id, const std::vector<std::string>& lines) {
-    ASSERT_TRUE(platform::WriteLines(dir_ + "/" + id + ".mfm", lines));
+    ASSERT_TRUE(platform::WriteLines(env_.Root() + "/" + id + ".mfm", lines));
   }
-  std::string dir_;
+  testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
 };
 
 TEST_F(MyForumList, MissingFileGivesTheHint) {

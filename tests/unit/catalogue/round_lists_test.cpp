@@ -1,14 +1,12 @@
 #include "catalogue/round_lists.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "engine/section_names.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "tests/support/temp_env.h"
 
 namespace {
 
@@ -16,26 +14,18 @@ using Names = std::vector<std::string>;
 
 class RoundLists : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/marvoli-rl-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-    setenv("MARVOLI_HOME", dir_.c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
-  }
   void TearDown() override {
     catalogue::SetPilotListRefresh(nullptr);
-    std::filesystem::remove_all(dir_);
   }
   // The settings file from LF-separated text.
-  void Given(const std::string& text) { ASSERT_TRUE(platform::WriteFileAtomic(dir_ + "/Marvoli.INI", Crlf(text))); }
-  std::string File() { return platform::ReadFileBytes(dir_ + "/Marvoli.INI").value_or(""); }
+  void Given(const std::string& text) { ASSERT_TRUE(platform::WriteFileAtomic(env_.Root() + "/Marvoli.INI", Crlf(text))); }
+  std::string File() { return platform::ReadFileBytes(env_.Root() + "/Marvoli.INI").value_or(""); }
   static std::string Crlf(const std::string& text) {
     std::string out;
     for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return out;
   }
-  std::string dir_;
+  testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
 };
 
 TEST_F(RoundLists, PoolTakesClippingAndBillingOnceThenTheOtherKinds) {

@@ -1,30 +1,23 @@
 #include "engine/captured_logs.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "platform/errors.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "tests/support/temp_env.h"
 
 namespace {
 
 class CapturedLogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/marvoli-logs-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-    setenv("MARVOLI_HOME", dir_.c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
     platform::ProfileFile ini = platform::OpenSettings();
     ini.WriteString("Marvoli", "LogFileFolder", "/logs/");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string dir_;
+  testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
 };
 
 TEST(LogSuffixes, RoomsAndLibrariesAcrossTheDigitBoundaries) {

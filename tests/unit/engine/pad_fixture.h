@@ -2,31 +2,24 @@
 // A settings file with one registered forum, PATIO and HP, and PAD files
 // written from CP932 lines, in a fresh folder per test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/pad_analyser.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/temp_env.h"
 
 using Lines = std::vector<std::string>;
 
 class PadFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/marvoli-pad-XXXXXX";
-    dir_ = std::string(mkdtemp(tmpl)) + "/";
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-    setenv("MARVOLI_HOME", dir_.c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
     logs_ = dir_ + "logs/";
     downloads_ = dir_ + "dl/";
     WriteSettings({});
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // The catalogue in display order: a General service whose Id looks like an
   // HP host, the forum FTEST, a second forum with the same GO word in other
@@ -91,7 +84,9 @@ class PadFixture : public ::testing::Test {
     return l;
   }
 
-  std::string dir_, logs_, downloads_;
+  testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
+  const std::string dir_ = env_.Root() + "/";
+  std::string logs_, downloads_;
 };
 
 // Both lists, with the case named in a failure.

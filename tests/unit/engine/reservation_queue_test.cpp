@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/temp_env.h"
 
 using engine::ReservationQueue;
 using Lines = std::vector<std::string>;
@@ -19,14 +19,6 @@ namespace {
 
 class QueueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/queue-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_HOME", dir_.c_str(), 1);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   static Lines Read(const std::string& path) { return platform::ReadLines(path).value_or(Lines{"<missing>"}); }
   static bool Exists(const std::string& path) { return platform::FileExists(path); }
 
@@ -37,7 +29,7 @@ class QueueTest : public ::testing::Test {
     engine::AppendReservationBlock("C", {"$USER b", "  \\C1", ""});
   }
 
-  std::string dir_;
+  testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
 };
 
 TEST_F(QueueTest, AppendWritesBlockAndIndexPairInCrLf) {

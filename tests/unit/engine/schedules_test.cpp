@@ -3,32 +3,25 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
-
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "tests/support/temp_env.h"
 
 namespace {
 
 class Schedules : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/marvoli-sched-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-    setenv("MARVOLI_HOME", dir_.c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
     OnDay("2026-12-21T09:30:00");  // a Monday
   }
   void TearDown() override {
     unsetenv("MARVOLI_NOW");
-    std::filesystem::remove_all(dir_);
   }
   static void OnDay(const char* when) { setenv("MARVOLI_NOW", when, 1); }
-  std::string SettingsBytes() { return platform::ReadFileBytes(dir_ + "/Marvoli.INI").value_or(""); }
-  std::string dir_;
+  std::string SettingsBytes() { return platform::ReadFileBytes(env_.Root() + "/Marvoli.INI").value_or(""); }
+  testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
 };
 
 TEST_F(Schedules, IsAccessDueOnAMonday) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,18 +16,13 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "tests/support/temp_env.h"
 
 namespace sessiontest {
 
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/marvoli-session-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    setenv("MARVOLI_WINDIR", dir_.c_str(), 1);
-    setenv("MARVOLI_HOME", dir_.c_str(), 1);
-    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
-    setenv("MARVOLI_NOW", "2026-12-21T09:30:00", 1);  // a Monday
     engine::Session() = engine::PilotSession{};
     engine::UnlockSessionControls();
     engine::QuitAfterSession() = false;
@@ -37,7 +31,6 @@ class SessionTest : public ::testing::Test {
     engine::UnlockSessionControls();
     engine::QuitAfterSession() = false;
     unsetenv("MARVOLI_NOW");
-    std::filesystem::remove_all(dir_);
   }
 
   // Writes the settings file from lines (CP932), CR LF ended.
@@ -101,7 +94,8 @@ class SessionTest : public ::testing::Test {
 
   engine::PilotSession& S() { return engine::Session(); }
 
-  std::string dir_;
+  testing_support::TempEnv env_{"2026-12-21T09:30:00", testing_support::kOneFolder};  // a Monday
+  const std::string dir_ = env_.Root();
   engine::SessionWindowsRecorder ui_;
   platform::ScopedMessageRecorder messages_;
 };

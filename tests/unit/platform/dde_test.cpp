@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -10,8 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,29 +18,18 @@
 #include "platform/dde_server_qt.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_env.h"
 
 using platform::DdeClient;
 using platform::DdeServer;
 
 namespace {
 
-QCoreApplication* App() {
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "dde_test";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-  }
-  return QCoreApplication::instance();
-}
-
 class DdeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
-    char tmpl[] = "/tmp/ddetest-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-    setenv("MARVOLI_DDE_DIR", dir_.c_str(), 1);
+    testing_support::EnsureCoreApp();
     server_ = std::make_unique<DdeServer>("marvoli", "オートログイン"_sj);
     server_->AddItem("DdeServerItem1", {"ErrorCode 3"});
     std::string error;
@@ -51,25 +37,10 @@ class DdeTest : public ::testing::Test {
   }
   void TearDown() override {
     server_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   // Runs the client code on a thread while the event loop serves it.
-  void RunClient(const std::function<void()>& body) {
-    std::atomic<bool> done{false};
-    std::thread t([&] {
-      body();
-      done = true;
-    });
-    QEventLoop loop;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (done) loop.quit();
-    });
-    timer.start(2);
-    loop.exec();
-    t.join();
-  }
+  void RunClient(const std::function<void()>& body) { testing_support::RunWhileServing(body); }
 
   static bool ConnectClient(DdeClient& c) {
     std::string error;
@@ -78,7 +49,7 @@ class DdeTest : public ::testing::Test {
     return ok;
   }
 
-  std::string dir_;
+  testing_support::TempEnv env_{nullptr};
   std::unique_ptr<DdeServer> server_;
 };
 

@@ -3,18 +3,12 @@
 // leaves the word there).
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 #include "platform/dde_client.h"
 #include "platform/dde_server_qt.h"
@@ -24,20 +18,12 @@
 #include "terminal/host_entry.h"
 #include "terminal/script.h"
 #include "terminal/sim_service.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_env.h"
 
 using namespace terminal;
 
 namespace {
-
-QCoreApplication* App() {
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "terminal_tests";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-  }
-  return QCoreApplication::instance();
-}
 
 void Write(const std::string& path, const std::vector<std::string>& lines) {
   platform::ForceDirectories(platform::ExtractFilePath(path));
@@ -52,12 +38,8 @@ std::vector<std::string> Read(const std::string& path) {
 class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
-    char tmpl[] = "/tmp/termtest-XXXXXX";
-    root_ = std::string(::mkdtemp(tmpl)) + "/";
-    setenv("MARVOLI_DDE_DIR", (root_ + "dde").c_str(), 1);
-    setenv("MARVOLI_WINDIR", (root_ + "win").c_str(), 1);
-    setenv("MARVOLI_NOW", "2026-12-21T09:30:00", 1);
+    testing_support::EnsureCoreApp();
+    root_ = env_.Root() + "/";
     svc_ = root_ + "service/";
     logs_ = root_ + "logs/";
     Write(svc_ + "members.txt", {"ABC01234\tpass\tTaro", "XYZ00001\tother\tHanako"});
@@ -106,7 +88,6 @@ class ScriptTest : public ::testing::Test {
   }
   void TearDown() override {
     server_.reset();
-    std::filesystem::remove_all(root_);
   }
 
   // Starts a session for the member and runs the script to its end.
@@ -114,8 +95,7 @@ class ScriptTest : public ::testing::Test {
     poked_.clear();
     server_->SetItemText("DdeServerItem1", {member});
     std::optional<int> code;
-    std::atomic<bool> done{false};
-    std::thread t([&] {
+    testing_support::RunWhileServing([&] {
       platform::DdeClient client(5000);
       std::string error;
       if (client.Connect("marvoli", "オートログイン"_sj, &error)) {
@@ -124,16 +104,7 @@ class ScriptTest : public ::testing::Test {
         TerminalScript script(link, service);
         code = script.Run();
       }
-      done = true;
     });
-    QEventLoop loop;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (done) loop.quit();
-    });
-    timer.start(2);
-    loop.exec();
-    t.join();
     return code;
   }
 
@@ -145,6 +116,7 @@ class ScriptTest : public ::testing::Test {
     return out;
   }
 
+  testing_support::TempEnv env_{"2026-12-21T09:30:00", {.windows = "win"}};
   std::string root_, svc_, logs_;
   std::unique_ptr<platform::DdeServer> server_;
   std::vector<std::string> poked_;
@@ -496,20 +468,9 @@ TEST_F(ScriptTest, HidetermRunsTheHostEntrysSession) {
   commands_ = {"Exit"};
   poked_.clear();
   server_->SetItemText("DdeServerItem1", {"ABC01234"});
-  std::atomic<bool> done{false};
   int status = -1;
-  std::thread t([&] {
-    status = std::system((std::string(MARVOLI_BIN_DIR) + "/bin/hideterm Marvoli").c_str());
-    done = true;
-  });
-  QEventLoop loop;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (done) loop.quit();
-  });
-  timer.start(2);
-  loop.exec();
-  t.join();
+  testing_support::RunWhileServing(
+      [&] { status = std::system((std::string(MARVOLI_BIN_DIR) + "/bin/hideterm Marvoli").c_str()); });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Words(), (V{"Ver_1.17", "Password", "Command", "ErrorCode 0"}));
   // An entry that is not ours starts nothing.
@@ -559,8 +520,8 @@ TEST_F(ScriptTest, ReservationJobsRunThroughTheHostsMenus) {
 }
 
 TEST(SimHost, NothingTypedBreaksIt) {
-  char tmpl[] = "/tmp/simhost-XXXXXX";
-  std::string dir = std::string(::mkdtemp(tmpl)) + "/";
+  testing_support::TempDir temp;
+  const std::string dir = temp.Path() + "/";
   platform::WriteLines(dir + "members.txt", {"A\tp"});
   platform::ForceDirectories(dir + "forums/F/");
   platform::WriteLines(dir + "forums/F/rooms.txt", {"1\tx"});
@@ -578,7 +539,6 @@ TEST(SimHost, NothingTypedBreaksIt) {
       host.Type(l);
       EXPECT_FALSE(host.Prompt().empty());
     }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(TerminalScript, ALinkClosedByTheEndCodeStillEndsTheSession) {
@@ -598,14 +558,13 @@ TEST(TerminalScript, ALinkClosedByTheEndCodeStillEndsTheSession) {
     }
     std::optional<std::string> Request() override { return item; }
   } link;
-  char tmpl[] = "/tmp/termlink-XXXXXX";
-  std::string dir = std::string(::mkdtemp(tmpl)) + "/";
+  testing_support::TempDir temp;
+  const std::string dir = temp.Path() + "/";
   platform::WriteLines(dir + "members.txt", {"ABC01234\tpass"});
   SimService svc(dir);
   TerminalScript script(link, svc);
   EXPECT_EQ(script.Run(), 0);
   EXPECT_EQ(link.poked.back(), "ErrorCode 0");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Sample, EveryTextFileIsCp932WithCrLf) {
