@@ -29,17 +29,12 @@
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/temp_env.h"
 
 using Lines = std::vector<std::string>;
 
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "form_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 // The list window's parts go to the form, the main window's are recorded.
 class FormWindows : public engine::SessionWindowsRecorder {
@@ -77,11 +72,10 @@ struct Exchange {
 class SessionSocketTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApp();
-    char tmpl[] = "/tmp/session-socket-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    for (const char* var : {"MARVOLI_HOME", "MARVOLI_WINDIR", "MARVOLI_DDE_DIR"}) setenv(var, dir_.c_str(), 1);
-    setenv("MARVOLI_NOW", "2026-12-21T09:30:00", 1);  // a Monday
+    testing_support::EnsureApp();
+    // A Monday; the settings, the program folder and the socket share one folder.
+    env_ = std::make_unique<testing_support::TempEnv>("2026-12-21T09:30:00", testing_support::kOneFolder);
+    dir_ = env_->Root();
     engine::Session() = engine::PilotSession{};
     engine::UnlockSessionControls();
     engine::QuitAfterSession() = false;
@@ -95,7 +89,7 @@ class SessionSocketTest : public ::testing::Test {
     windows_.reset();
     engine::UnlockSessionControls();
     unsetenv("MARVOLI_NOW");
-    std::filesystem::remove_all(dir_);
+    env_.reset();
   }
 
   std::string File(const std::string& name) const { return dir_ + "/" + name; }
@@ -190,6 +184,7 @@ class SessionSocketTest : public ::testing::Test {
   }
 
   platform::ScopedMessageRecorder messages_;
+  std::unique_ptr<testing_support::TempEnv> env_;
   std::string dir_;
   std::unique_ptr<TAutoPilotListForm> form_;
   std::unique_ptr<FormWindows> windows_;
