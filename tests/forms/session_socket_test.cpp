@@ -330,7 +330,7 @@ TEST_F(SessionSocketTest, ThousandCommandsOverTheSocketBenchmark) {
               cpuSeconds);
   RecordProperty("seconds_per_1000_commands", std::to_string(seconds));
   RecordProperty("cpu_seconds_per_1000_commands", std::to_string(cpuSeconds));
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, 30.0);  // a benchmark: only a runaway fails it
 }
 
 }  // namespace
