@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include <cstdio>
+
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
 #include "catalogue/session_windows_qt.h"
@@ -7,12 +9,18 @@
 #include "platform/help_window_qt.h"
 #include "platform/messages_qt.h"
 #include "platform/single_instance.h"
+#include "platform/text.h"
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
   // A second start ends at once, silently.
-  if (!platform::AcquireSingleInstance()) return 0;
+  try {
+    if (!platform::AcquireSingleInstance()) return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "marvoli: %s\n", platform::Cp932ToUtf8(e.what()).c_str());
+    return 1;
+  }
   QApplication app(argc, argv);
   Q_INIT_RESOURCE(resources);
   QApplication::setApplicationName(u"Marvoli"_s);
@@ -30,5 +38,5 @@ int main(int argc, char** argv) {
   main->show();
   int rc = app.exec();
   platform::InstallMessages(nullptr);
-  return rc == 0 ? 0 : rc;
+  return rc;
 }

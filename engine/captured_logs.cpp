@@ -7,13 +7,13 @@
 
 namespace engine {
 
-namespace {
-
 const std::string& CheckedNamePart(const std::string& name) {
   // A hand-edited settings file must not steer a capture path out of the log folder.
   if (!IsSafeNamePart(name)) throw platform::Error(name + " はファイル名に使えません"_sj);
   return name;
 }
+
+namespace {
 
 std::string LogFileFolder(const platform::ProfileFile& ini) {
   return ini.ReadString("Marvoli", "LogFileFolder", "");

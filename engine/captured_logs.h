@@ -10,6 +10,8 @@ namespace engine {
 // Whether a settings value may become one component of a file path: no '/',
 // and not "." or "..". Empty is allowed (the path then simply has no name part).
 bool IsSafeNamePart(const std::string& name);
+// name itself when it is a safe name part; raises platform::Error otherwise.
+const std::string& CheckedNamePart(const std::string& name);
 
 // The base path of a service's captured files, by its Kind:
 //   Patio:    LogFileFolder + "PATIO/" + LogFile

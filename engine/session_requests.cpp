@@ -122,7 +122,13 @@ void CompleteNotice(PokeContext& c) {
   c.ui.ReloadServiceLists();
 }
 
-void LogFileRequest(PokeContext& c) { c.Answer(Cur(c, "LogFile")); }
+// A PATIO's log name becomes part of the capture path below the log folder
+// (other services name a file relative to it, or a full path of their own).
+void LogFileRequest(PokeContext& c) {
+  std::string name = Cur(c, "LogFile");
+  if (Cur(c, "Kind") == kKindPatio) CheckedNamePart(name);
+  c.Answer(name);
+}
 
 // ---------------------------------------------------------------- PATIO
 
@@ -134,7 +140,7 @@ void PatioHandleRequest(PokeContext& c) { c.Answer(UnescapeIniValue(Cur(c, "Hand
 
 void HpIdRequest(PokeContext& c) { c.Answer(Cur(c, "Id")); }
 void HpPasswordRequest(PokeContext& c) { c.Answer(UnescapeIniValue(Cur(c, "Password"))); }
-void HpLogFileRequest(PokeContext& c) { c.Answer(Cur(c, "LogFileName")); }
+void HpLogFileRequest(PokeContext& c) { c.Answer(CheckedNamePart(Cur(c, "LogFileName"))); }
 void HpFolderRequest(PokeContext& c) { c.Answer(Cur(c, "FolderName")); }
 
 // The title is the first upload line of an HP write; handing out the last line

@@ -65,8 +65,14 @@ bool OpenSession(const std::string& pilotName, bool pad, SessionWindows& ui, boo
     ReservationQueue queue;
     queue.Load();
     PadAnalysis analysis;
+    // The file is read once: the body line numbers of the pilot lines point
+    // into exactly the text that was analysed, whatever happens to the file
+    // while the analysis window is open.
+    std::vector<std::string> padText;
     if (usePad) {
-      analysis = AnalyzePADFile("Marvoli", padPath);
+      padText = platform::ReadLines(padPath).value_or(std::vector<std::string>());
+      std::vector<std::string> analysed = padText;
+      analysis = AnalyzePADLines("Marvoli", analysed);
       s.PADAnalList.insert(s.PADAnalList.end(), analysis.commandLines.begin(), analysis.commandLines.end());
     }
     queue.ParkOtherUsersJobs(s.SessionUser);
@@ -83,7 +89,7 @@ bool OpenSession(const std::string& pilotName, bool pad, SessionWindows& ui, boo
         s.PadMode = false;
         giveUp = true;
       } else {
-        s.PADMemo = platform::ReadLines(padPath).value_or(std::vector<std::string>());
+        s.PADMemo = std::move(padText);
         s.PadLinesUsed = true;
       }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A SessionWindows for tests: keeps what the engine shows, answers from fields
 // that a test sets, and logs every call in order.
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -44,6 +45,8 @@ class SessionWindowsRecorder : public SessionWindows {
   int browserLibRows = 0;
   // Answers of ShowPadAnalysis, front first; OK when none is left.
   std::vector<bool> padAnswers;
+  // Runs while the analysis window is "open".
+  std::function<void()> whileAnalysisShown;
   // What the analysis window was shown with.
   std::vector<std::vector<std::string>> padShownCommands, padShownDisplay, padShownQueue;
 
@@ -105,6 +108,7 @@ class SessionWindowsRecorder : public SessionWindows {
     padShownCommands.push_back(commandLines);
     padShownDisplay.push_back(displayLines);
     padShownQueue.push_back(queue.Rows());
+    if (whileAnalysisShown) whileAnalysisShown();
     if (padAnswers.empty()) return true;
     bool ok = padAnswers.front();
     padAnswers.erase(padAnswers.begin());

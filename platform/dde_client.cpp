@@ -25,7 +25,14 @@ void DdeClient::Close() {
 
 bool DdeClient::Connect(const std::string& service, const std::string& topic, std::string* error) {
   Close();
-  std::string path = SysPath(DdeSocketPath(service));
+  std::string path;
+  try {
+    path = SysPath(DdeSocketPath(service));
+  } catch (const std::exception& e) {
+    error_ = e.what();
+    if (error) *error = error_;
+    return false;
+  }
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   if (path.size() >= sizeof addr.sun_path) {

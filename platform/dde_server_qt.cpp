@@ -32,7 +32,13 @@ DdeServer::~DdeServer() {
 }
 
 bool DdeServer::Listen(std::string* error) {
-  std::string path = SysPath(DdeSocketPath(service_));
+  std::string path;
+  try {
+    path = SysPath(DdeSocketPath(service_));
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
   QString qpath = QString::fromUtf8(path.c_str());
   if (!server_) {
     server_ = new QLocalServer(this);

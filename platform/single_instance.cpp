@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 
+#include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace platform {
 
@@ -18,7 +20,14 @@ std::string DdeDir() {
   else dir = "/tmp/marvoli-dde-" + std::to_string(::getuid());
   std::string cp = WithSlash(FromSysPath(dir));
   ForceDirectories(cp);
-  ::chmod(SysPath(cp).c_str(), 0700);
+  // The lock and the socket live here: in a shared place such as /tmp the
+  // folder must be our own real folder, or another user could take them over.
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+    throw Error(cp + " は安全なフォルダではありません"_sj);
+  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
+    throw Error(cp + " は安全なフォルダではありません"_sj);
   return cp;
 }
 

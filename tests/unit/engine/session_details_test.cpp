@@ -187,5 +187,23 @@ TEST_F(Details, EscapedHandlesAndPasswords) {
   EXPECT_EQ(Poke("HPPassword"), "p\"w");
 }
 
+TEST_F(Details, LogNamesThatWouldLeaveTheLogFolderAreRefused) {
+  Service("P", {{"Kind", "Patio"}, {"LogFile", "pat"}});
+  Service("H", {{"Kind", "HP"}, {"LogFileName", "hp.log"}});
+  Service("Other", {{"Kind", "General"}, {"LogFile", "/home/me/other.log"}});
+  S().CurrentObject = "P";
+  EXPECT_EQ(Poke("LogFile"), "pat");
+  S().CurrentObject = "H";
+  EXPECT_EQ(Poke("HPLogFile"), "hp.log");
+  S().CurrentObject = "Other";  // a full path of its own is the point of this service
+  EXPECT_EQ(Poke("LogFile"), "/home/me/other.log");
+  Write("P", "LogFile", "../../etc");
+  Write("H", "LogFileName", "..");
+  S().CurrentObject = "P";
+  EXPECT_THROW(PokeLines({"LogFile"}), platform::Error);
+  S().CurrentObject = "H";
+  EXPECT_THROW(PokeLines({"HPLogFile"}), platform::Error);
+}
+
 }  // namespace
 }  // namespace sessiontest

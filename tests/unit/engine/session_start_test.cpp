@@ -218,6 +218,15 @@ TEST_F(Start, WholeSessionWithPadQueueAndWalk) {
   EXPECT_EQ(ui_.errorStatus, "オートパイロット正常終了"_sj);
 }
 
+TEST_F(Start, BodiesComeFromTheTextThatWasAnalysed) {
+  std::vector<std::string> pad = {"*GO FTEST", "*MES 3", "*SAY", "SUB:Hello", "line", "/E"};
+  MakeFile("PAD.TXT", pad);
+  // The member edits the file while the analysis window is open.
+  ui_.whileAnalysisShown = [&] { MakeFile("PAD.TXT", {"edited", "*GO OTHER"}); };
+  ASSERT_TRUE(engine::StartAutoPilot("P", true, true, ui_));
+  EXPECT_EQ(S().PADMemo, pad);
+}
+
 TEST_F(Start, PromptMismatchInPadModeSkipsTheRestOfThatCommand) {
   MakeFile("PAD.TXT", {"*GO FTEST", "*MES 3", "*SAY", "SUB:A", "a", "/E", "*MES 4", "*SAY", "SUB:B", "b", "/E",
                         "*GO FTEST", "#B"});

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/single_instance.h"
 #include "platform/text.h"
 #include "tests/support/temp_env.h"
 
@@ -87,4 +90,29 @@ TEST(Files, LinesAndPathPieces) {
   EXPECT_EQ(platform::ExtractFileExt("/a/b.c/d"), "");
   EXPECT_EQ(platform::ChangeFileExt("/a/b.c/d.txt", ".BAK"), "/a/b.c/d.BAK");
   EXPECT_EQ(platform::WithSlash("/x"), "/x/");
+}
+
+TEST(Files, TheDdeFolderMustBeOurOwnRealFolder) {
+  testing_support::TempEnv env;
+  std::string real = env.Root() + "/real";
+  std::filesystem::create_directories(real);
+  ::chmod(real.c_str(), 0755);
+  setenv("MARVOLI_DDE_DIR", real.c_str(), 1);
+  EXPECT_EQ(platform::DdeDir(), real + "/");
+  EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  // A link planted where the folder should be is refused, not followed.
+  std::string link = env.Root() + "/link";
+  std::filesystem::create_directory_symlink(real, link);
+  setenv("MARVOLI_DDE_DIR", link.c_str(), 1);
+  EXPECT_THROW(platform::DdeDir(), platform::Error);
+  EXPECT_THROW(platform::AcquireSingleInstance(), platform::Error);
+  // So is a folder of another user (only root can make one here).
+  std::string other = env.Root() + "/other";
+  std::filesystem::create_directories(other);
+  if (::chown(other.c_str(), 65534, 65534) == 0) {
+    setenv("MARVOLI_DDE_DIR", other.c_str(), 1);
+    EXPECT_THROW(platform::DdeDir(), platform::Error);
+  }
+  setenv("MARVOLI_DDE_DIR", (env.Root() + "/dde").c_str(), 1);
 }
