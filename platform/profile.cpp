@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -116,10 +117,10 @@ int ProfileFile::FindSection(const std::string& upperName) const {
   return -1;
 }
 
-std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+std::optional<std::string> ProfileFile::Lookup(const std::string& section, const std::string& key) const {
   Refresh();
   int s = FindSection(NameKey(section));
-  if (s < 0) return def;
+  if (s < 0) return std::nullopt;
   std::string k = NameKey(key);
   for (size_t i = s + 1; i < lines_.size() && lines_[i].kind != 1; ++i) {
     if (lines_[i].kind != 2 || lines_[i].name != k) continue;
@@ -129,18 +130,21 @@ std::string ProfileFile::ReadString(const std::string& section, const std::strin
     if (v.size() > kValueMax) v.resize(kValueMax);
     return v;
   }
-  return def;
+  return std::nullopt;
+}
+
+std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+  return Lookup(section, key).value_or(def);
 }
 
 bool ProfileFile::ValueExists(const std::string& section, const std::string& key) const {
-  static const std::string probe("\x01\x02missing");
-  return ReadString(section, key, probe) != probe;
+  return Lookup(section, key).has_value();
 }
 
 long long ProfileFile::ReadInteger(const std::string& section, const std::string& key, long long def) const {
-  std::string v = ReadString(section, key, std::string());
+  auto v = Lookup(section, key);
   long long out;
-  if (!ValueExists(section, key) || !ParseProfileInteger(v, out)) return def;
+  if (!v || !ParseProfileInteger(*v, out)) return def;
   return out;
 }
 
@@ -194,9 +198,17 @@ void ProfileFile::Store() {
     loaded_ = false;
     Fail();
   }
+  // lines_ already is what the file holds: only its new stamp is taken.
   ++Generations()[path_];
-  loaded_ = false;  // next access restamps from the new file
-  Refresh();
+  generation_ = Generations()[path_];
+  struct stat st;
+  if (::stat(SysPath(ResolvePath(path_)).c_str(), &st) == 0) {
+    ino_ = st.st_ino;
+    size_ = st.st_size;
+    mtimeNs_ = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  } else {
+    loaded_ = false;
+  }
 }
 
 void ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {

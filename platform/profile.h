@@ -6,6 +6,7 @@
 // objects on the same file, since it reloads whenever the file changed.
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ class ProfileFile {
     int kind = 0;         // 0 other, 1 section header, 2 key
     std::string name;     // section or key name, upper-cased for lookup
   };
+  std::optional<std::string> Lookup(const std::string& section, const std::string& key) const;
   void Refresh() const;
   void Store();
   [[noreturn]] void Fail() const;
