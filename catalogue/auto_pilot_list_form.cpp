@@ -351,7 +351,12 @@ void TAutoPilotListForm::PropertyButtonClick() {
   const std::string name = dialog.PilotName();
   const bool renamed = name != old;
   const bool marked = RowMarked(row);
-  if (renamed) catalogue::ErasePilot(old);
+  if (renamed) {
+    catalogue::ErasePilot(old);
+    // A section left behind under the new name (an auto-pilot removed with its
+    // round list) must not lend the entry its old menu mark.
+    catalogue::ErasePilot(name);
+  }
   dialog.SavePilotProperty();
   // A renamed entry keeps its place in the menu.
   if (renamed && marked) catalogue::SetPilotMark(name, true);

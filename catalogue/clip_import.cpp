@@ -1,5 +1,10 @@
 #include "catalogue/clip_import.h"
 
+#include <algorithm>
+
+#include "catalogue/round_lists.h"
+#include "engine/catalog.h"
+#include "engine/section_names.h"
 #include "engine/settings_lists.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -83,35 +88,38 @@ bool ImportClipLog(const std::string& user) {
   if (!lines) throw platform::Error("ファイル "_sj + path + " を開けません"_sj);
   std::vector<ClipFolder> folders;
   if (!ParseClipLog(*lines, folders)) return false;
-  long long users = ini.ReadInteger("IDList", "Count", 0);
-  long long u = -1;
-  for (long long k = 0; k < users && u < 0; ++k)
-    if (ini.ReadString("IDList", "Name" + platform::IntToStr(k), "") == user) u = k;
+  // Every folder must make a section of its own, or nothing is changed.
+  std::vector<std::string> sections;
+  for (const ClipFolder& f : folders) {
+    std::string svc = "クリップ_"_sj + f.name;
+    if (!engine::IsUsableSectionName(svc)) return false;
+    for (const std::string& other : sections)
+      if (platform::EqualsIgnoreCase(other, svc)) return false;
+    sections.push_back(svc);
+  }
+  std::vector<std::string> users = engine::ReadList(ini, "IDList", "Name");
+  auto found = std::find(users.begin(), users.end(), user);
   // The log names need the member's index.
-  if (u < 0) return false;
+  if (found == users.end()) return false;
+  const std::string u = platform::IntToStr(found - users.begin());
 
-  const std::string clip = "クリッピングサービス"_sj;
-  for (long long k = 0; k < ini.ReadInteger("NIFObject", "Count", 0);) {
-    std::string name = ini.ReadString("NIFObject", platform::IntToStr(k), "");
-    if (ini.ReadString(name, "Service", "") == clip && ini.ReadString(name, "User", "") == user) {
-      ini.EraseSection(name);
-      engine::RemoveListItem(ini, "NIFObject", static_cast<int>(k));
-    } else {
-      ++k;
-    }
+  const std::string& clip = ClipPoolWord();
+  std::vector<std::string> kept;
+  for (const std::string& name : engine::AllServices(ini)) {
+    if (ini.ReadString(name, "Service", "") == clip && ini.ReadString(name, "User", "") == user) ini.EraseSection(name);
+    else kept.push_back(name);
   }
   for (size_t k = 0; k < folders.size(); ++k) {
     const ClipFolder& f = folders[k];
+    const std::string& svc = sections[k];
     std::string n = platform::IntToStr(static_cast<long long>(k + 1));
-    std::string svc = "クリップ_"_sj + f.name;
-    engine::AppendListItem(ini, "NIFObject", svc);
     ini.WriteString(svc, "Kind", "General");
     ini.WriteString(svc, "Service", clip);
     ini.WriteString(svc, "User", user);
     ini.WriteString(svc, "Access", "A");
     ini.WriteInteger(svc, "NIFTYFolder", static_cast<long long>(k + 1));
     ini.WriteString(svc, "NIFTYFolderName", f.name);
-    ini.WriteString(svc, "LogFile", "U" + platform::IntToStr(u) + "CLIP" + n);
+    ini.WriteString(svc, "LogFile", "U" + u + "CLIP" + n);
     ini.WriteInteger(svc, "GetDay", f.days);
     for (int p = 0; p < 7; ++p) ini.WriteInteger(svc, "Paper" + platform::IntToStr(p + 1), f.papers[p] ? 1 : 0);
     for (size_t w = 0; w < f.keywords.size(); ++w) {
@@ -121,7 +129,10 @@ bool ImportClipLog(const std::string& user) {
       if (f.joins[w] == '-') ini.WriteInteger(svc, key + "Not", 1);
       else if (f.joins[w] == ' ') ini.WriteInteger(svc, key + "And", 1);
     }
+    kept.push_back(svc);
   }
+  // The catalogue's order: the member's old clipping services out, the imported ones at the end.
+  engine::RewriteList(ini, "NIFObject", kept);
   platform::DeleteFile(path);
   return true;
 }

@@ -241,6 +241,15 @@ TEST_F(PilotListSideTest, RenamingMovesTheSectionAndAMarkedEntryKeepsItsMark) {
   EXPECT_EQ(Section("AutoPilotList"), (Lines{"Count=3", "0=Ay", "1=b", "2=C"}));
   EXPECT_EQ(Section("AutoPilot_b"), (Lines{"RoundList=R1", "Host=host1", "NIFId=taro", "PAD=yes", "AutoLOGOFF=yes"}));
   EXPECT_FALSE(f.RowMarked(1));
+
+  // A section left behind under the new name lends it no menu mark.
+  Ini().WriteString("AutoPilot_Gone", "Menu", "yes");
+  f.SelectRow(1);
+  Script({Name("Gone")});
+  f.PropertyButton->click();
+  EXPECT_EQ(Section("AutoPilot_Gone"),
+            (Lines{"RoundList=R1", "Host=host1", "NIFId=taro", "PAD=yes", "AutoLOGOFF=yes"}));
+  EXPECT_FALSE(f.RowMarked(1));
   EXPECT_TRUE(rec_.calls.empty());
 }
 

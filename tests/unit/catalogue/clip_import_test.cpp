@@ -103,6 +103,14 @@ TEST_F(ClipImport, ACutListingOrAMissingFileChangesNothing) {
   EXPECT_FALSE(catalogue::ImportClipLog("Taro"));
   WriteLog(full);
   EXPECT_FALSE(catalogue::ImportClipLog("Nobody"));
+  // Folder names that cannot each have a section of their own.
+  auto blank = Block("F1 "_sj, "3", {}, {"a"});
+  WriteLog(blank);
+  EXPECT_FALSE(catalogue::ImportClipLog("Taro"));
+  auto twice = Block("F1"_sj, "3", {}, {"a"});
+  for (auto& l : Block("f1"_sj, "3", {}, {"b"})) twice.push_back(l);
+  WriteLog(twice);
+  EXPECT_FALSE(catalogue::ImportClipLog("Taro"));
   EXPECT_EQ(platform::ReadFileBytes(ini.Path()).value(), before);
   EXPECT_TRUE(platform::FileExists(env.Home() + "CLIP.LOG"));
 }
