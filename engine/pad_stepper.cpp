@@ -79,12 +79,7 @@ void Answer(std::vector<std::string>& item, const std::string& text) { item.assi
 
 // The first service of the kind whose Id matches, or "".
 std::string FindById(const std::string& kind, const std::string& id, bool ignoreCase) {
-  platform::ProfileFile ini = platform::OpenSettings();
-  for (const std::string& name : ServicesOfKind(ini, kind)) {
-    std::string v = ini.ReadString(name, "Id", "");
-    if (ignoreCase ? platform::EqualsIgnoreCase(v, id) : v == id) return name;
-  }
-  return std::string();
+  return FindService(platform::OpenSettings(), kind, "Id", id, ignoreCase);
 }
 
 void StartBody(PilotSession& s, int& cursor, const std::string& firstLine) {

@@ -56,10 +56,10 @@ void HandOutUploadLine(PokeContext& c) {
 // The slot digit after a clipping word's prefix.
 const ClipFolder& ClipSlot(PokeContext& c, std::size_t at) {
   static const ClipFolder kEmpty;
-  if (c.word.size() <= at || c.word[at] < '0' || c.word[at] > '9')
-    throw platform::ConvertError("'" + c.word.substr(at, 1) + "' is not a valid integer value");
-  int k = c.word[at] - '0';
-  if (k >= static_cast<int>(c.s.ClipFolderTable.size())) return kEmpty;
+  // One byte, read as the platform reads an integer (its conversion error included).
+  std::string digit = c.word.size() > at ? c.word.substr(at, 1) : std::string();
+  long long k = platform::StrToInt(digit);
+  if (k >= static_cast<long long>(c.s.ClipFolderTable.size())) return kEmpty;
   return c.s.ClipFolderTable[k];
 }
 

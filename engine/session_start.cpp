@@ -62,8 +62,7 @@ bool OpenSession(const std::string& pilotName, bool pad, SessionWindows& ui, boo
   MergeParkedReservations();
   const bool usePad = pad && !padPath.empty() && platform::FileExists(padPath);
   if (usePad || platform::FileExists(QueueCommandFile())) {
-    ReservationQueue queue;
-    queue.Load();
+    ReservationQueue queue;  // loaded by ParkOtherUsersJobs below
     PadAnalysis analysis;
     // The file is read once: the body line numbers of the pilot lines point
     // into exactly the text that was analysed, whatever happens to the file

@@ -153,14 +153,6 @@ long long StrToInt(const std::string& text) {
   return v;
 }
 
-long long StrToIntDef(const std::string& text, long long def) {
-  try {
-    return StrToInt(text);
-  } catch (const ConvertError&) {
-    return def;
-  }
-}
-
 int DayOfWeek(int serial) {
   // 1899-12-30 was a Saturday.
   return ((serial % 7) + 7 + 6) % 7;

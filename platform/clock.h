@@ -30,8 +30,6 @@ int StrToDate(const std::string& text);
 // Decimal (with optional sign and blanks around) or $/0x hexadecimal; raises
 // ConvertError otherwise.
 long long StrToInt(const std::string& text);
-// As StrToInt, but the default for text that is not an integer.
-long long StrToIntDef(const std::string& text, long long def);
 
 // Day of the week, 0 Sunday to 6 Saturday.
 int DayOfWeek(int serial);
