@@ -26,10 +26,7 @@ namespace {
 // Items keep their CP932 bytes beside the shown text, so nothing is re-encoded.
 constexpr int kBytesRole = Qt::UserRole + 1;
 
-std::string BytesOf(const QVariant& v) {
-  const QByteArray b = v.toByteArray();
-  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
-}
+std::string BytesOf(const QVariant& v) { return platform::RawString(v.toByteArray()); }
 
 }  // namespace
 
@@ -79,7 +76,7 @@ void TMyForumForm::FormCreate() {
   const long long count = ini.ReadInteger("IDList", "Count", 0);
   for (long long i = 0; i < count; ++i) {
     const std::string name = ini.ReadString("IDList", "Name" + platform::IntToStr(i), "");
-    UserNameCombo->addItem(platform::ToQString(name), QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    UserNameCombo->addItem(platform::ToQString(name), platform::RawBytes(name));
   }
   // Filling picks nothing: the text stays empty until the member picks a name.
   UserNameCombo->setCurrentIndex(-1);
@@ -97,7 +94,7 @@ void TMyForumForm::UserNameComboChange() {
   MyForumList->clear();
   for (const std::string& entry : browse::LoadMyForumList(user.memberId)) {
     auto* item = new QListWidgetItem(platform::ToQString(entry));
-    item->setData(kBytesRole, QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
+    item->setData(kBytesRole, platform::RawBytes(entry));
     MyForumList->addItem(item);
   }
   LastUserName = name;

@@ -258,7 +258,7 @@ void TAutoPilotListForm::SetRowMarked(int row, bool marked) { PilotList->item(ro
 void TAutoPilotListForm::SetRowName(int row, const std::string& name) {
   QListWidgetItem* item = PilotList->item(row);
   item->setText(platform::ToQString(name));
-  item->setData(catalogue::kCp932Role, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+  item->setData(catalogue::kCp932Role, platform::RawBytes(name));
 }
 
 int TAutoPilotListForm::SelectedRow() const { return catalogue::SelectedRowOf(PilotList); }

@@ -14,13 +14,12 @@ constexpr int kCp932Role = Qt::UserRole + 1;
 
 inline QListWidgetItem* NewCp932Item(const std::string& text) {
   auto* item = new QListWidgetItem(platform::ToQString(text));
-  item->setData(kCp932Role, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  item->setData(kCp932Role, platform::RawBytes(text));
   return item;
 }
 
 inline std::string Cp932Of(const QListWidgetItem* item) {
-  const QByteArray b = item->data(kCp932Role).toByteArray();
-  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+  return platform::RawString(item->data(kCp932Role).toByteArray());
 }
 
 inline std::vector<std::string> Cp932Rows(const QListWidget* list) {

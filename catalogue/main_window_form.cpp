@@ -149,14 +149,13 @@ void ServiceListBox::SetRowMark(int i, StateMarks::Mark m) {
 std::string ServiceListBox::RowName(int i) const {
   QListWidgetItem* it = item(i);
   if (!it) return std::string();
-  QByteArray b = it->data(kNameRole).toByteArray();
-  return std::string(b.constData(), static_cast<size_t>(b.size()));
+  return platform::RawString(it->data(kNameRole).toByteArray());
 }
 
 void ServiceListBox::AddRow(const std::string& name, StateMarks::Mark m) {
   auto* it = new QListWidgetItem(platform::ToQString(name));
   // The name's own bytes: a round trip through QString would change some codes.
-  it->setData(kNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+  it->setData(kNameRole, platform::RawBytes(name));
   it->setData(kMarkRole, static_cast<int>(m));
   addItem(it);
 }

@@ -23,11 +23,9 @@ const char* const kPilotName = "marvoliPilotName";
 // A button slot; with the tool bar's 1-pixel spacing ToolPanel2 moves 25 pixels per shown button.
 constexpr int kButtonSlotWidth = 24;
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::string PilotNameOf(const QObject* slot) {
-  const QByteArray b = slot->property(kPilotName).toByteArray();
-  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+  return platform::RawString(slot->property(kPilotName).toByteArray());
 }
 
 QToolButton* ButtonSlot(TDravel& w, int slot) {
@@ -86,7 +84,7 @@ void TDravel::ShowPilotMenuItem(int slot, const std::string& name) {
   if (slot < 0 || slot >= catalogue::kPilotMenuSlots) return;
   QAction* a = AutoPilotMenuItems[slot];
   a->setText(platform::ToQString(name).replace(u'&', u"&&"_s));
-  a->setProperty(kPilotName, Bytes(name));
+  a->setProperty(kPilotName, platform::RawBytes(name));
   a->setVisible(true);
 }
 
@@ -94,7 +92,7 @@ void TDravel::ShowPilotButton(int slot, const std::string& name) {
   if (slot < 0 || slot >= catalogue::kPilotButtonSlots) return;
   QToolButton* b = ButtonSlot(*this, slot);
   b->setToolTip(platform::ToQString(name));
-  b->setProperty(kPilotName, Bytes(name));
+  b->setProperty(kPilotName, platform::RawBytes(name));
   b->show();
 }
 

@@ -27,13 +27,11 @@ namespace {
 // The text a combo was given by the code, so an unchanged text keeps its bytes.
 const char* const kLoadedText = "marvoliLoaded";
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-std::string Str(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
 
 void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
   const QSignalBlocker block(combo);
   combo->clear();
-  for (const std::string& i : items) combo->addItem(platform::ToQString(i), Bytes(i));
+  for (const std::string& i : items) combo->addItem(platform::ToQString(i), platform::RawBytes(i));
 }
 
 }  // namespace
@@ -100,7 +98,7 @@ TPilotPropertyForm::TPilotPropertyForm(TAutoPilotListForm* owner, QWidget* paren
 
 void TPilotPropertyForm::SetComboText(QComboBox* combo, const std::string& text) {
   const QSignalBlocker block(combo);
-  combo->setProperty(kLoadedText, Bytes(text));
+  combo->setProperty(kLoadedText, platform::RawBytes(text));
   combo->setEditText(platform::ToQString(text));
 }
 
@@ -180,8 +178,8 @@ std::string TPilotPropertyForm::PilotName() const {
 std::string TPilotPropertyForm::ComboText(const QComboBox* combo) const {
   const QString text = combo->currentText();
   for (int i = 0; i < combo->count(); ++i)
-    if (combo->itemText(i) == text) return Str(combo->itemData(i).toByteArray());
-  const std::string loaded = Str(combo->property(kLoadedText).toByteArray());
+    if (combo->itemText(i) == text) return platform::RawString(combo->itemData(i).toByteArray());
+  const std::string loaded = platform::RawString(combo->property(kLoadedText).toByteArray());
   if (text == platform::ToQString(loaded)) return loaded;
   return platform::FromQString(text);
 }
