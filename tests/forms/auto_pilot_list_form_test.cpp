@@ -29,6 +29,7 @@
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
+#include "tests/forms/form_windows.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_env.h"
 
@@ -36,32 +37,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// The application's routing, in small: the list window's and the analysis
-// window's parts go to the forms, the main window's are recorded.
-class FormWindows : public engine::SessionWindowsRecorder {
- public:
-  explicit FormWindows(TAutoPilotListForm& form) : form_(form) {}
-  void SetDdeItem(const std::string& text) override { form_.SetDdeItem(text); }
-  void SetErrorStatus(const std::string& text, engine::LabelColour colour) override { form_.SetErrorStatus(text, colour); }
-  void SetTermDispVisible(bool visible) override { form_.SetTermDispVisible(visible); }
-  void SetDdeDisp(const std::string& text) override { form_.SetDdeDisp(text); }
-  void SetRtnError(const std::string& text) override { form_.SetRtnError(text); }
-  bool PadChecked() override { return form_.PadChecked(); }
-  void SetPadChecked(bool checked) override { form_.SetPadChecked(checked); }
-  bool AutoLogoffChecked() override { return form_.AutoLogoffChecked(); }
-  void SetAutoLogoffChecked(bool checked) override { form_.SetAutoLogoffChecked(checked); }
-  void ShowPilotListWindow() override {
-    SessionWindowsRecorder::ShowPilotListWindow();
-    form_.ShowPilotListWindow();
-  }
-  void CloseAfterSession() override {
-    SessionWindowsRecorder::CloseAfterSession();
-    form_.ReleaseAfterSession();
-  }
-
- private:
-  TAutoPilotListForm& form_;
-};
+using testing_support::FormWindows;
 
 std::string Text(QLabel* l) { return platform::FromQString(l->text()); }
 
