@@ -22,4 +22,11 @@ class WriteError : public Error {
   using Error::Error;
 };
 
+// Input the member must correct (text with no CP932 form, say): the handler
+// guard shows it as a warning, not as an error.
+class InputError : public Error {
+ public:
+  using Error::Error;
+};
+
 }  // namespace platform

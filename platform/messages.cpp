@@ -1,5 +1,7 @@
 #include "platform/messages.h"
 
+#include "platform/errors.h"
+
 #include <exception>
 
 #include "platform/text.h"
@@ -33,6 +35,8 @@ bool Guarded(const std::function<void()>& handler) {
   try {
     handler();
     return true;
+  } catch (const InputError& e) {
+    Warn(e.what());
   } catch (const std::exception& e) {
     Messages().ShowError(e.what());
   } catch (...) {

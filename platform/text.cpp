@@ -62,6 +62,25 @@ std::string Utf8ToCp932(std::string_view utf8) {
   return Convert("CP932", "UTF-8", utf8);
 }
 
+bool TryUtf8ToCp932(std::string_view utf8, std::string& out) {
+  bool ascii = true;
+  for (unsigned char c : utf8) if (c >= 0x80) { ascii = false; break; }
+  if (ascii) { out.assign(utf8); return true; }
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert UTF-8");
+  std::string buf(utf8.size() * 2 + 16, '\0');
+  char* src = const_cast<char*>(utf8.data());
+  size_t srcLeft = utf8.size();
+  char* dst = buf.data();
+  size_t dstLeft = buf.size();
+  bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0;
+  iconv_close(cd);
+  if (!ok) return false;
+  buf.resize(dst - buf.data());
+  out = std::move(buf);
+  return true;
+}
+
 bool IsTrailByteAt(std::string_view s, std::size_t i) {
   std::size_t p = 0;
   while (p < i) p += IsLeadByte(s[p]) ? 2 : 1;

@@ -10,6 +10,9 @@ namespace platform {
 // CP932 <-> UTF-8 through iconv. Bytes that cannot be converted become '?'.
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
+// False, with out left alone, when some character has no CP932 form: text the
+// member typed is refused rather than stored with '?' in it.
+bool TryUtf8ToCp932(std::string_view utf8, std::string& out);
 
 // First byte of a double-byte character (0x81-0x9F, 0xE0-0xFC).
 inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

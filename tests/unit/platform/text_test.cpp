@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
+#include "platform/errors.h"
+#include "platform/messages.h"
+#include "platform/qtext_qt.h"
 
 TEST(Text, Cp932RoundTripKeepsBackslashAndWindowsCodes) {
   // CP932, not Shift_JIS: '\' stays a backslash, NEC and IBM extensions map.
@@ -27,4 +30,31 @@ TEST(Text, CaseFoldingLeavesDoubleByteCharactersAlone) {
   std::string s = std::string("x\x83\x61y");
   EXPECT_EQ(platform::AsciiUpper(s), std::string("X\x83\x61Y"));
   EXPECT_TRUE(platform::EqualsIgnoreCase("Marvoli.SCR", "marvoli.scr"));
+}
+
+TEST(Text, TypedTextWithNoCp932FormIsRefusedNotChanged) {
+  std::string out = "kept";
+  EXPECT_FALSE(platform::TryUtf8ToCp932("Caf\xC3\xA9", out));
+  EXPECT_FALSE(platform::TryUtf8ToCp932("a\xF0\x9F\x98\x80", out));  // an emoji
+  EXPECT_EQ(out, "kept");
+  ASSERT_TRUE(platform::TryUtf8ToCp932(platform::Cp932ToUtf8("ホスト①\\"_sj), out));
+  EXPECT_EQ(out, "ホスト①\\"_sj);
+  EXPECT_EQ(platform::TypedText(QString::fromUtf16(u"名前"), QString::fromUtf16(u"名前")), "名前"_sj);
+  try {
+    platform::TypedText(QString::fromUtf16(u"Café"), QString::fromUtf16(u"件名"));
+    ADD_FAILURE() << "no error";
+  } catch (const platform::InputError& e) {
+    EXPECT_EQ(std::string(e.what()), "「件名」にシフトJISで表せない文字があります"_sj);
+  }
+}
+
+TEST(Text, TheHandlerGuardShowsAnInputErrorAsAWarning) {
+  platform::ScopedMessageRecorder rec;
+  EXPECT_FALSE(platform::Guarded([] { throw platform::InputError("bad"); }));
+  EXPECT_FALSE(platform::Guarded([] { throw platform::Error("worse"); }));
+  ASSERT_EQ(rec.calls.size(), 2u);
+  EXPECT_EQ(rec.calls[0].what, "box");
+  EXPECT_EQ(rec.calls[0].kind, platform::MsgKind::Warning);
+  EXPECT_EQ(rec.calls[0].text, "bad");
+  EXPECT_EQ(rec.calls[1].what, "error");
 }

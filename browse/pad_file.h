@@ -1,0 +1,26 @@
+#pragma once
+// The member's PAD file: request blocks are only ever appended to its end.
+#include <string>
+#include <vector>
+
+namespace browse {
+
+// [Marvoli] UploadFileFolder + [Marvoli] PADFile, read afresh.
+std::string PadFilePath();
+
+enum class PadAppend { Written, CannotOpen };
+
+// Appends one block to the PAD file, each line followed by CR LF, creating the
+// file when it is missing; what the file holds is never rewritten. When the
+// file does not end with a line break one is written first, so the block
+// starts on a line of its own; an end-of-file mark (Ctrl+Z) at the very end is
+// replaced by the block, as a text-mode append does. CannotOpen when the file
+// can be neither opened nor created (the caller shows "PADファイルが作成できま
+// せん"); a write that fails halfway is taken back, leaving the file as it
+// was, and raises platform::WriteError.
+PadAppend AppendPadBlock(const std::vector<std::string>& lines);
+
+// The same, to a given path.
+PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace browse
