@@ -188,6 +188,10 @@ struct MainWindowExtensions {
   std::function<void(TDravel&, QObject* sender)> forumListDblClick;
   std::function<void(TDravel&, QObject* sender)> patioListDblClick;
   std::function<void(TDravel&, QObject* sender)> deleteButtonClick;
+  // The clipping-service dialog's side of adding a General service of the
+  // clipping kind (the name typed in the General dialog) and of editing one.
+  std::function<void(TDravel&, const std::string& name)> addClipService;
+  std::function<void(TDravel&, const std::string& name)> editClipService;
   // Connects the entries and buttons of the other windows' commands.
   std::vector<std::function<void(TDravel&)>> connectCommands;
   // The program's session windows, creating the auto-pilot list window
