@@ -435,11 +435,10 @@ void TAutoPilotListForm::StartAutoPilot(const std::string& name, bool pad, bool 
 void TAutoPilotListForm::DdeServerItem1PokeData() {
   platform::Guarded([this] {
     if (!ui_) return;
-    std::vector<std::string> before = DdeServer->ItemText(ItemName());
-    std::vector<std::string> lines = before;
-    engine::DispatchPoke(lines, *ui_);
-    // A word without an answer leaves the item as poked, advise loops untouched.
-    if (lines != before) DdeServer->SetItemText(ItemName(), lines);
+    std::vector<std::string> lines = DdeServer->ItemText(ItemName());
+    // A word without an answer leaves the item as poked, advise loops
+    // untouched; every answer is sent to them, also one equal to the word.
+    if (engine::DispatchPoke(lines, *ui_)) DdeServer->SetItemText(ItemName(), lines);
   });
 }
 

@@ -257,16 +257,23 @@ bool NextPADCommand(PilotSession& s, bool first, std::string& currentObject, boo
     return usedUp;
   };
   if (promptError) {
-    // The rest of the failed command is passed over.
-    do {
-      ++cursor;
-      if (cursor >= Count(s) - 1) {
-        promptError = false;
-        Answer(item, "NOP");
-        return finish(true);
-      }
-    } while (StartsWith(LineAt(s, cursor), "  "));
+    // The host did not answer the failed command as expected: the rest of it
+    // (its indented lines) is passed over, and no further, and the member is
+    // told which command was not sent.
     promptError = false;
+    ++s.PassedOverCount;
+    if (s.PADCommandAt >= 0 && s.PADCommandAt < Count(s)) {
+      // The step and the command it belongs to, as the member wrote them.
+      std::string what = LineAt(s, s.PADCommandAt);
+      for (int i = s.PADCommandAt; i-- > 0 && StartsWith(what, "  ");)
+        if (!StartsWith(LineAt(s, i), "  ")) what = LineAt(s, i) + what;
+      platform::Messages().ShowError("PADの行を送れませんでした（プロンプトが違います）: "_sj + what);
+    }
+    while (cursor < Count(s) && StartsWith(LineAt(s, cursor), "  ")) ++cursor;
+    if (cursor >= Count(s) - 1) {
+      Answer(item, "NOP");
+      return finish(true);
+    }
   }
   const std::vector<std::string> itemBefore = item;
   for (;;) {
@@ -275,6 +282,7 @@ bool NextPADCommand(PilotSession& s, bool first, std::string& currentObject, boo
     std::string failure;
     try {
       if (StartsWith(LineAt(s, cursor), kUploadLine)) {
+        s.PADCommandAt = cursor;
         s.PADAnalIndex = cursor;
         LoadUploadAt(s, cursor);
         Answer(item, "Upload");
@@ -292,6 +300,7 @@ bool NextPADCommand(PilotSession& s, bool first, std::string& currentObject, boo
       if (!RunStep(s, code, cursor, currentObject, item)) {
         failure = "PADの行を処理できません: "_sj + LineAt(s, commandAt);
       } else {
+        s.PADCommandAt = commandAt;
         if (ClassifyPilotLine(LineAt(s, cursor)) == kCodeRtn && cursor < Count(s)) {
           s.ExpectedPrompt = From(LineAt(s, cursor), 3);
           ++cursor;
@@ -312,6 +321,7 @@ bool NextPADCommand(PilotSession& s, bool first, std::string& currentObject, boo
     // A command that cannot be handed out is passed over, with its indented
     // lines, so the next answer is never the same failure again.
     platform::Messages().ShowError(failure);
+    ++s.PassedOverCount;
     item = itemBefore;
     s.UploadList.clear();
     s.UploadIndex = -1;

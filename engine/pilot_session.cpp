@@ -90,7 +90,7 @@ const std::string kClipPool = "クリッピングサービス"_sj;
 
 }  // namespace
 
-void DispatchPoke(std::vector<std::string>& itemLines, SessionWindows& ui) {
+bool DispatchPoke(std::vector<std::string>& itemLines, SessionWindows& ui) {
   std::string word = itemLines.empty() ? std::string() : itemLines.front().substr(0, 255);
   ui.SetDdeDisp(word);
   for (const DispatchRow& row : kDispatch) {
@@ -98,8 +98,9 @@ void DispatchPoke(std::vector<std::string>& itemLines, SessionWindows& ui) {
     platform::ProfileFile ini = platform::OpenSettings();
     PokeContext c{Session(), word, itemLines, ui, ini};
     row.handler(c);
-    return;
+    return c.answered;
   }
+  return false;
 }
 
 // ---------------------------------------------------------------- the conversation
@@ -124,6 +125,8 @@ void PasswordRequest(PokeContext& c) {
   c.ui.SetTermDispVisible(true);
   s.PromptError = false;
   s.ExpectedPrompt.clear();
+  s.PADCommandAt = -1;
+  s.PassedOverCount = 0;
 }
 
 void PromptReport(PokeContext& c) {
@@ -238,8 +241,14 @@ void EndCodeRequest(PokeContext& c) {
       DeleteReservationQueueFiles();
       s.CommandListUsedUp = false;
     }
-    c.ui.SetErrorStatus("オートパイロット正常終了"_sj, LabelColour::Keep);
-    platform::Beep(platform::BeepKind::Asterisk);
+    if (s.PassedOverCount > 0) {
+      // Ended normally, but not everything was sent: never a plain success.
+      c.ui.SetErrorStatus("オートパイロット終了　送れなかったPADの行があります"_sj, LabelColour::Red);
+      platform::Beep(platform::BeepKind::Exclamation);
+    } else {
+      c.ui.SetErrorStatus("オートパイロット正常終了"_sj, LabelColour::Keep);
+      platform::Beep(platform::BeepKind::Asterisk);
+    }
   } else {
     c.ui.ShowPilotListWindow();
     std::string text = "オートパイロットが異常終了（"_sj + platform::IntToStr(n) + "）　"_sj;

@@ -42,6 +42,8 @@ struct PilotSession {
   // What the end code needs to know about the run.
   bool PadLinesUsed = false;      // the PAD option was on and the PAD file's lines are in the command list
   bool CommandListUsedUp = false; // the stepper handed out the whole command list
+  int PADCommandAt = -1;          // the command list line last handed out as a command
+  int PassedOverCount = 0;        // commands of the run that were not sent
 };
 
 // The program's one session.
@@ -53,7 +55,9 @@ PilotSession& Session();
 // request without one leaves itemLines as they are. Exceptions (conversion and
 // file errors) propagate to the caller's standard error display, with the item
 // unchanged.
-void DispatchPoke(std::vector<std::string>& itemLines, SessionWindows& ui);
+// Returns whether the request was answered (also when the answer is the poked
+// text itself), so the advise loops hear every answer.
+bool DispatchPoke(std::vector<std::string>& itemLines, SessionWindows& ui);
 
 // Opens a session for the auto-pilot `pilotName` ([AutoPilot_<name>]): locks
 // the session commands, fills Session(), builds the command list from the PAD

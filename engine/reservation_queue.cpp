@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/file_group.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -31,13 +32,18 @@ std::vector<std::string> ReadIfExists(const std::string& path) {
   return MustRead(path);
 }
 
-void MustWrite(const std::string& path, const std::vector<std::string>& lines) {
-  if (!platform::WriteFileAtomic(path, platform::JoinLines(lines), kQueueMode)) CannotWrite(path);
+// The queue's files change together: all new contents are written aside
+// before any is renamed into place, in the order given. Every caller orders
+// its steps so that a crash between two renames can leave a block twice,
+// never lose one, and never leaves an index without its command file.
+void Commit(const std::vector<platform::FileChange>& changes) {
+  if (auto failed = platform::ApplyFileChanges(changes, kQueueMode)) CannotWrite(*failed);
 }
 
-void DeleteIfExists(const std::string& path) {
-  if (platform::FileExists(path)) platform::DeleteFile(path);
+platform::FileChange Write(const std::string& path, const std::vector<std::string>& lines) {
+  return {path, platform::JoinLines(lines)};
 }
+platform::FileChange Delete(const std::string& path) { return {path, std::nullopt}; }
 
 bool HoldsLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
@@ -72,13 +78,9 @@ void AppendReservationBlock(const std::string& title, const std::vector<std::str
   if (hadCmd && !oldCmd) CannotOpen(cmd);
   std::optional<std::string> oldCmj = platform::FileExists(cmj) ? platform::ReadFileBytes(cmj) : std::nullopt;
 
-  if (!platform::WriteFileAtomic(cmd, Appended(oldCmd, block), kQueueMode)) CannotWrite(cmd);
-  if (!platform::WriteFileAtomic(cmj, Appended(oldCmj, index), kQueueMode)) {
-    // A job never stands in one file only.
-    if (hadCmd) platform::WriteFileAtomic(cmd, *oldCmd, kQueueMode);
-    else platform::DeleteFile(cmd);
-    CannotWrite(cmj);
-  }
+  if (platform::FileExists(cmj) && !oldCmj) CannotOpen(cmj);
+  // The command file first: its lines without their index are still run.
+  Commit({{cmd, Appended(oldCmd, block)}, {cmj, Appended(oldCmj, index)}});
 }
 
 void MergeParkedReservations() {
@@ -94,10 +96,13 @@ void MergeParkedReservations() {
   std::vector<std::string> lines = ReadIfExists(QueueCommandFile());
   index.insert(index.end(), parkedIndex.begin(), parkedIndex.end());
   lines.insert(lines.end(), parkedLines.begin(), parkedLines.end());
-  if (!lines.empty()) MustWrite(QueueCommandFile(), lines);
-  if (!index.empty()) MustWrite(QueueIndexFile(), index);
-  platform::DeleteFile(cbd);
-  platform::DeleteFile(cbj);
+  std::vector<platform::FileChange> changes;
+  if (!lines.empty()) changes.push_back(Write(QueueCommandFile(), lines));
+  if (!index.empty()) changes.push_back(Write(QueueIndexFile(), index));
+  // The parking index before its command file: a command file alone is ignored.
+  changes.push_back(Delete(cbj));
+  changes.push_back(Delete(cbd));
+  Commit(changes);
 }
 
 std::optional<std::vector<std::string>> ReadQueuedCommands() {
@@ -107,8 +112,9 @@ std::optional<std::vector<std::string>> ReadQueuedCommands() {
 }
 
 void DeleteReservationQueueFiles() {
-  DeleteIfExists(QueueCommandFile());
-  DeleteIfExists(QueueIndexFile());
+  // The index first: a command file without it still runs, an index without
+  // its command file would stop every start.
+  Commit({Delete(QueueIndexFile()), Delete(QueueCommandFile())});
 }
 
 void ReservationQueue::Load(bool mergeParked) {
@@ -168,10 +174,9 @@ void ReservationQueue::ParkOtherUsersJobs(const std::string& user) {
     }
   }
   if (parkedIndex.empty()) return;
-  MustWrite(ParkedIndexFile(), parkedIndex);
-  MustWrite(ParkedCommandFile(), parkedLines);
-  MustWrite(QueueCommandFile(), commands_);
-  MustWrite(QueueIndexFile(), index_);
+  // The parked copies stand before the queue loses them.
+  Commit({Write(ParkedCommandFile(), parkedLines), Write(ParkedIndexFile(), parkedIndex),
+          Write(QueueCommandFile(), commands_), Write(QueueIndexFile(), index_)});
 }
 
 bool ReservationQueue::DeleteReservation(int row) {
@@ -188,12 +193,8 @@ bool ReservationQueue::DeleteReservation(int row) {
 }
 
 void ReservationQueue::Save() const {
-  if (!commands_.empty()) {
-    MustWrite(QueueCommandFile(), commands_);
-    MustWrite(QueueIndexFile(), index_);
-  } else {
-    DeleteReservationQueueFiles();
-  }
+  if (!commands_.empty()) Commit({Write(QueueCommandFile(), commands_), Write(QueueIndexFile(), index_)});
+  else DeleteReservationQueueFiles();
 }
 
 }  // namespace engine

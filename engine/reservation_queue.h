@@ -39,7 +39,7 @@ void MergeParkedReservations();
 // The lines of MARVOLI.CMD, or nullopt when there is none.
 std::optional<std::vector<std::string>> ReadQueuedCommands();
 
-// Deletes MARVOLI.CMD and then MARVOLI.CMJ, each when it exists.
+// Deletes MARVOLI.CMJ and then MARVOLI.CMD, each when it exists.
 void DeleteReservationQueueFiles();
 
 // Working copies of the index and command files, with one row per block: the

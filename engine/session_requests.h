@@ -15,7 +15,11 @@ struct PokeContext {
   std::vector<std::string>& item;
   SessionWindows& ui;
   platform::ProfileFile& ini;  // opened once for the request
-  void Answer(const std::string& text) { item.assign(1, text); }
+  bool answered = false;
+  void Answer(const std::string& text) {
+    item.assign(1, text);
+    answered = true;
+  }
 };
 
 using RequestHandler = void (*)(PokeContext&);

@@ -155,6 +155,22 @@ TEST_F(AutoPilotListFormTest, AdviseLoopsHearAnAnswerButNotAWordWithoutOne) {
   EXPECT_EQ(seen[3]->second, "OK");
 }
 
+TEST_F(AutoPilotListFormTest, AnAnswerEqualToTheWordIsSentToo) {
+  // A password that happens to read "Password".
+  engine::Session().SessionPassword = "Password";
+  std::vector<std::optional<std::pair<std::string, std::string>>> seen;
+  RunClient([&](platform::DdeClient& c) {
+    ASSERT_TRUE(c.Advise("DdeServerItem1"));
+    c.Poke("DdeServerItem1", "Password");
+    for (int i = 0; i < 2; ++i) seen.push_back(c.NextAdvData(1000));
+  });
+  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_TRUE(seen[0] && seen[1]);
+  EXPECT_EQ(seen[0]->second, "Password");  // the poke itself
+  EXPECT_EQ(seen[1]->second, "Password");  // and its answer
+  engine::Session().SessionPassword.clear();
+}
+
 TEST_F(AutoPilotListFormTest, AFailingRequestIsShownAndTheServerGoesOn) {
   Lines answers = PokeAll({"ErrorCode x", "Ver_1.17"});
   EXPECT_EQ(answers, (Lines{"ErrorCode x", "OK"}));

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -201,16 +207,104 @@ TEST_F(QueueTest, DeleteRowsThenSaveOrDiscard) {
 }
 
 TEST_F(QueueTest, CountsThatDoNotMatchTheLinesMoveNothing) {
-  platform::WriteLines(engine::QueueIndexFile(), {"A", "2", "B", "5"});
-  platform::WriteLines(engine::QueueCommandFile(), {"$USER x", "", "$USER y", ""});
-  ReservationQueue q;
-  q.Load();
-  EXPECT_EQ(q.Rows(), (Lines{"A", "B"}));
-  EXPECT_FALSE(q.Consistent());
-  EXPECT_FALSE(q.DeleteReservation(0));
-  q.ParkOtherUsersJobs("z");
-  EXPECT_FALSE(Exists(engine::ParkedIndexFile()));
-  EXPECT_EQ(Read(engine::QueueCommandFile()), (Lines{"$USER x", "", "$USER y", ""}));
+  // Counts adding up to more lines than the file holds, and to fewer.
+  for (const char* second : {"5", "1"}) {
+    platform::WriteLines(engine::QueueIndexFile(), {"A", "2", "B", second});
+    platform::WriteLines(engine::QueueCommandFile(), {"$USER x", "", "$USER y", ""});
+    ReservationQueue q;
+    q.Load();
+    EXPECT_EQ(q.Rows(), (Lines{"A", "B"}));
+    EXPECT_FALSE(q.Consistent()) << second;
+    EXPECT_FALSE(q.DeleteReservation(0)) << second;
+    q.ParkOtherUsersJobs("z");
+    EXPECT_FALSE(Exists(engine::ParkedIndexFile())) << second;
+    EXPECT_EQ(Read(engine::QueueCommandFile()), (Lines{"$USER x", "", "$USER y", ""}));
+  }
+}
+
+// Every file of the program folder with its contents.
+std::map<std::string, std::string> FolderState(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    out[e.path().filename().string()] = e.is_regular_file() ? *platform::ReadFileBytes(e.path().string()) : "<dir>";
+  return out;
+}
+
+TEST_F(QueueTest, EveryWriteSequenceChangesAllOfItsFilesOrNone) {
+  const std::string cmd = engine::QueueCommandFile(), cmj = engine::QueueIndexFile();
+  const std::string cbd = engine::ParkedCommandFile(), cbj = engine::ParkedIndexFile();
+  struct Sequence {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> run;
+    std::vector<std::string> writes;
+  } sequences[] = {
+      {"append to a queue", [] { QueueABC(); }, [] { engine::AppendReservationBlock("D", {"  \\D", ""}); }, {cmd, cmj}},
+      {"first append", [] {}, [] { engine::AppendReservationBlock("D", {"  \\D", ""}); }, {cmd, cmj}},
+      {"parking", [] { QueueABC(); }, [] { ReservationQueue().ParkOtherUsersJobs("a"); }, {cbd, cbj, cmd, cmj}},
+      {"merging parked blocks", [] {
+         QueueABC();
+         ReservationQueue().ParkOtherUsersJobs("a");
+         engine::AppendReservationBlock("D", {"  \\D", ""});
+       },
+       [] { engine::MergeParkedReservations(); }, {cmd, cmj}},
+      {"the analysis window's OK", [] { QueueABC(); }, [] {
+         ReservationQueue q;
+         q.Load();
+         q.DeleteReservation(1);
+         q.Save();
+       },
+       {cmd, cmj}},
+  };
+  for (const Sequence& seq : sequences) {
+    for (const std::string& blocked : seq.writes) {
+      std::filesystem::remove_all(env_.Root());
+      std::filesystem::create_directories(env_.Root());
+      seq.prepare();
+      const bool existed = Exists(blocked);
+      const std::string kept = existed ? *platform::ReadFileBytes(blocked) : std::string();
+      // A folder where the file should be.
+      platform::DeleteFile(blocked);
+      std::filesystem::create_directory(blocked);
+      auto before = FolderState(env_.Root());
+      // Refused (a file that is read first cannot be opened, one that is
+      // only written cannot be replaced) or nothing to do: never a half.
+      try {
+        seq.run();
+      } catch (const platform::Error&) {
+      }
+      EXPECT_EQ(FolderState(env_.Root()), before) << seq.name << " / " << blocked;
+      // Once the folder is gone the next start finds a whole queue.
+      std::filesystem::remove(blocked);
+      if (existed) platform::WriteFileAtomic(blocked, kept);
+      ReservationQueue q;
+      EXPECT_NO_THROW(q.Load()) << seq.name << " / " << blocked;
+      EXPECT_TRUE(q.Consistent()) << seq.name << " / " << blocked;
+      EXPECT_FALSE(Exists(cbj)) << seq.name << " / " << blocked;
+    }
+  }
+}
+
+TEST_F(QueueTest, AFullDiskChangesNoQueueFile) {
+  QueueABC();
+  auto before = FolderState(env_.Root());
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {8, 8};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    try {
+      ReservationQueue().ParkOtherUsersJobs("a");
+    } catch (const platform::WriteError&) {
+      _exit(0);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(FolderState(env_.Root()), before);
 }
 
 }  // namespace

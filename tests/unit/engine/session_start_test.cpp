@@ -131,14 +131,23 @@ TEST_F(Start, AnalysisWindowOnlyWithSomethingToShowAndCancelEndsTheStart) {
 }
 
 TEST_F(Start, PadErrorsStopTheStart) {
-  MakeFile("PAD.TXT", {"*GO NOSUCH", "*HP BBB00002"});
-  Write("Marvoli", "PADAnalDisp", "no");
-  EXPECT_FALSE(engine::StartAutoPilot("P", true, false, ui_));
-  EXPECT_EQ(messages_.Texts("box"), std::vector<std::string>{"PADファイルにエラーがあります"_sj});
-  EXPECT_EQ(ui_.padShownDisplay.size(), 1u);
-  EXPECT_FALSE(S().PadMode);
-  EXPECT_FALSE(engine::SessionActive());
-  EXPECT_TRUE(Log().empty());
+  // Both forms of error line the analyser writes: "ERROR(" and "ERROR{".
+  for (const std::vector<std::string>& pad : {std::vector<std::string>{"*GO NOSUCH", "*HP BBB00002"},
+                                              std::vector<std::string>{"*GO FTEST", "*LIB 1", "*UPLOAD", ""}}) {
+    messages_.Clear();
+    MakeFile("PAD.TXT", pad);
+    Write("Marvoli", "PADAnalDisp", "no");
+    EXPECT_FALSE(engine::StartAutoPilot("P", true, false, ui_)) << pad[0];
+    EXPECT_EQ(messages_.Texts("box"), std::vector<std::string>{"PADファイルにエラーがあります"_sj});
+    EXPECT_FALSE(S().PadMode);
+    EXPECT_FALSE(engine::SessionActive());
+    EXPECT_TRUE(Log().empty());
+  }
+  ASSERT_EQ(ui_.padShownDisplay.size(), 2u);
+  bool braceForm = false;
+  for (const std::string& line : ui_.padShownDisplay[1]) braceForm |= line.compare(0, 6, "ERROR{") == 0;
+  EXPECT_TRUE(braceForm);
+  ui_.padShownDisplay.erase(ui_.padShownDisplay.begin());
 
   // Shown for confirmation already: no warning, no second showing.
   messages_.Clear();
@@ -235,6 +244,28 @@ TEST_F(Start, PromptMismatchInPadModeSkipsTheRestOfThatCommand) {
           {"RTN_wrong", "-"}, {"Command", "Upload"}, {"UploadString", "SUB:A"}, {"UploadString", "a"},
           {"UploadString", "/POST"}, {"Command", "GoForum"}, {"Command", "#B"}, {"Command", "Forum"}});
   EXPECT_FALSE(S().PromptError);
+}
+
+TEST_F(Start, APromptMismatchOnAWriteStillSendsTheMailAfterIt) {
+  MakeFile("PAD.TXT", {"*GO FTEST", "*MES 3", "*SAY", "SUB:A", "a", "/E", "*MAIL", "TO:HAN00001", "SUB:M", "m", "/E"});
+  platform::ScopedMessageRecorder rec;
+  ASSERT_TRUE(engine::StartAutoPilot("P", true, false, ui_));
+  Script({{"Password", "secret"}, {"Command", "GoForum"}, {"Command", "MES 3"}, {"Command", "#COM"},
+          {"RTN_wrong", "-"}, {"Command", "Upload"}, {"UploadString", "SUB:A"}, {"UploadString", "a"},
+          {"UploadString", "/POST"}});
+  // The failed write is reported by its command; the mail goes out.
+  EXPECT_EQ(Poke("Command"), "MailWrite");
+  std::vector<std::string> errors = rec.Texts("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "PADの行を送れませんでした（プロンプトが違います）: "_sj + "*GO FTEST  *SAY");
+  for (int i = 0; i < 10 && S().PadMode; ++i) Poke(S().UploadIndex != -1 ? "UploadString" : "Command");
+  EXPECT_FALSE(S().PadMode);
+  Poke("ErrorCode 0");
+  // A normal end that did not send everything is no plain success; the
+  // backup keeps the PAD file.
+  EXPECT_EQ(ui_.errorStatus, "オートパイロット終了　送れなかったPADの行があります"_sj);
+  EXPECT_EQ(ui_.errorColour, engine::LabelColour::Red);
+  EXPECT_TRUE(platform::FileExists(File("PAD.BAK")));
 }
 
 TEST_F(Start, AbnormalEndKeepsPadFileAndQueue) {

@@ -1,0 +1,93 @@
+#include "platform/file_group.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files.h"
+
+namespace platform {
+namespace {
+
+// Writes bytes to a new temporary file in target's folder; "" on failure.
+std::string WriteTemporary(const std::string& target, const std::string& bytes, mode_t mode) {
+  std::string tmpl = target.substr(0, target.rfind('/') + 1) + ".tmp-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return {};
+  bool ok = ::fchmod(fd, mode) == 0;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    ::unlink(name.data());
+    return {};
+  }
+  return std::string(name.data());
+}
+
+}  // namespace
+
+std::optional<std::string> ApplyFileChanges(const std::vector<FileChange>& changes, unsigned newMode) {
+  struct Step {
+    std::string target;                // system path
+    std::string temp;                  // "" for a deletion
+    std::optional<std::string> before;  // what the target held
+  };
+  std::vector<Step> steps;
+  auto dropTemps = [&steps] {
+    for (const Step& s : steps)
+      if (!s.temp.empty()) ::unlink(s.temp.c_str());
+  };
+  for (const FileChange& c : changes) {
+    Step s;
+    s.target = SysPath(ResolvePath(c.path));
+    struct stat st {};
+    mode_t mode = newMode;
+    if (::lstat(s.target.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode)) {
+        dropTemps();
+        return c.path;
+      }
+      mode = st.st_mode & 07777;
+      s.before = ReadFileBytes(c.path);
+      if (!s.before) {
+        dropTemps();
+        return c.path;
+      }
+    }
+    if (c.bytes) {
+      s.temp = WriteTemporary(s.target, *c.bytes, mode);
+      if (s.temp.empty()) {
+        dropTemps();
+        return c.path;
+      }
+    }
+    steps.push_back(std::move(s));
+  }
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    bool ok = s.temp.empty() ? (::unlink(s.target.c_str()) == 0 || errno == ENOENT)
+                             : ::rename(s.temp.c_str(), s.target.c_str()) == 0;
+    if (ok) continue;
+    for (std::size_t j = i; j < steps.size(); ++j)
+      if (!steps[j].temp.empty()) ::unlink(steps[j].temp.c_str());
+    for (std::size_t j = i; j-- > 0;) {
+      const std::string back = FromSysPath(steps[j].target);
+      if (steps[j].before) WriteFileAtomic(back, *steps[j].before, newMode);
+      else ::unlink(steps[j].target.c_str());
+    }
+    return changes[i].path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform
