@@ -96,9 +96,10 @@ bool DispatchPoke(std::vector<std::string>& itemLines, SessionWindows& ui) {
   for (const DispatchRow& row : kDispatch) {
     if (!Matches(row, word)) continue;
     platform::ProfileFile ini = platform::OpenSettings();
+    const std::vector<std::string> before = itemLines;
     PokeContext c{Session(), word, itemLines, ui, ini};
     row.handler(c);
-    return c.answered;
+    return c.answered || itemLines != before;
   }
   return false;
 }
@@ -185,6 +186,7 @@ void CommandRequest(PokeContext& c) {
   }
   if (s.PadMode) {
     bool usedUp = NextPADCommand(s, s.FirstCommand, s.CurrentObject, s.PromptError, c.item);
+    c.answered = true;  // the stepper always answers, "NOP" at the least
     s.PadMode = !usedUp;
     // The queue's files go at the normal end, so an abnormal end keeps the jobs.
     if (usedUp) s.CommandListUsedUp = true;

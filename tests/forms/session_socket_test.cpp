@@ -236,7 +236,9 @@ TEST_F(SessionSocketTest, PadSessionWalksPilotLinesThenTheRoundListAndEndsNormal
   Converse({"ErrorCode 0"});
   EXPECT_FALSE(engine::SessionActive());
   EXPECT_TRUE(form_->TermDispLabel->isHidden());
-  EXPECT_EQ(Text(form_->ErrorStatusPanel), "オートパイロット正常終了"_sj);
+  // Not everything was sent: no plain success, and the member is told what.
+  EXPECT_EQ(Text(form_->ErrorStatusPanel), "オートパイロット終了　送れなかったPADの行があります"_sj);
+  EXPECT_EQ(messages_.Texts("error"), Lines{"PADの行を送れませんでした（プロンプトが違います）: *GO FTEST  *SAY"_sj});
   EXPECT_FALSE(platform::FileExists(File("PAD.TXT")));
   EXPECT_EQ(platform::ReadLines(File("PAD.BAK")).value_or(Lines{}), pad);
   EXPECT_EQ(SessionLog(), (Lines{"LOGIN    26/12/21 09:30:00 P PAD AutoExit",
