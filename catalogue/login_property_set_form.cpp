@@ -13,6 +13,8 @@
 #include "catalogue/cp932_items_qt.h"
 #include "catalogue/round_list_form.h"
 #include "catalogue/round_lists.h"
+#include "engine/section_names.h"
+#include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -175,7 +177,10 @@ void TLoginPropertySet::Button1Click() { platform::ShowHelp("SetRountListPropert
 std::string TLoginPropertySet::ListName() const {
   const QString text = AccessPaternNameEdit->text();
   if (!loadedName_.empty() && text == platform::ToQString(loadedName_)) return loadedName_;
-  return platform::FromQString(text);
+  std::string name;
+  // A character with no CP932 form would be stored as '?': two names could meet.
+  if (!platform::TryFromQString(text, name)) throw platform::InputError(engine::UnusableNameMessage(platform::FromQString(text)));
+  return name;
 }
 
 std::vector<std::string> TLoginPropertySet::Members() const { return catalogue::Cp932Rows(CommandList); }

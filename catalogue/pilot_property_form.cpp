@@ -16,6 +16,8 @@
 
 #include "catalogue/auto_pilot_list_form.h"
 #include "catalogue/auto_pilots.h"
+#include "engine/section_names.h"
+#include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -172,7 +174,10 @@ void TPilotPropertyForm::Button2Click() { platform::ShowHelp("SetAutoPilotProper
 std::string TPilotPropertyForm::PilotName() const {
   const QString text = NameEdit->text();
   if (!loadedName_.empty() && text == platform::ToQString(loadedName_)) return loadedName_;
-  return platform::FromQString(text);
+  std::string name;
+  // A character with no CP932 form would be stored as '?': two names could meet.
+  if (!platform::TryFromQString(text, name)) throw platform::InputError(engine::UnusableNameMessage(platform::FromQString(text)));
+  return name;
 }
 
 std::string TPilotPropertyForm::ComboText(const QComboBox* combo) const {
@@ -181,7 +186,9 @@ std::string TPilotPropertyForm::ComboText(const QComboBox* combo) const {
     if (combo->itemText(i) == text) return platform::RawString(combo->itemData(i).toByteArray());
   const std::string loaded = platform::RawString(combo->property(kLoadedText).toByteArray());
   if (text == platform::ToQString(loaded)) return loaded;
-  return platform::FromQString(text);
+  // The caption of the combo's label names the field in the refusal.
+  const QLabel* label = combo == RoundListCombo ? Label2 : combo == HostCombo ? Label3 : Label4;
+  return platform::TypedText(text, label->text());
 }
 
 bool TPilotPropertyForm::eventFilter(QObject* watched, QEvent* e) {

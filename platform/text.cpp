@@ -40,6 +40,12 @@ std::string Convert(const char* to, const char* from, std::string_view in) {
     --dstLeft;
     ++src;
     --srcLeft;
+    // One '?' for a whole UTF-8 character, not one per byte.
+    if (std::string_view(from) == "UTF-8")
+      while (srcLeft > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
+        ++src;
+        --srcLeft;
+      }
   }
   out.resize(dst - out.data());
   iconv_close(cd);

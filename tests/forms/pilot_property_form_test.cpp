@@ -119,7 +119,19 @@ TEST_F(PilotPropertyFormTest, OkChecksInOrderAndKeepsTheDialogOpenWithTheInput) 
   rec_.Clear();
   d.OKButtonClick();
   EXPECT_EQ(rec_.Texts("box"), Lines{"\"A]\" は名前に使えません。他の名前を指定してください"_sj});
+  // Text with no CP932 form is refused, never stored with '?' in it.
+  d.NameEdit->setText(u"Café"_s);
+  rec_.Clear();
+  platform::Guarded([&] { d.OKButtonClick(); });
+  EXPECT_EQ(rec_.Texts("box"), Lines{"\"Caf?\" は名前に使えません。他の名前を指定してください"_sj});
+  EXPECT_EQ(rec_.calls[0].kind, platform::MsgKind::Warning);
   d.NameEdit->setText(u"新しい"_s);
+  d.HostCombo->setEditText(u"hôst"_s);
+  rec_.Clear();
+  platform::Guarded([&] { d.OKButtonClick(); });
+  EXPECT_EQ(rec_.Texts("box"), Lines{"「ホスト名」にシフトJISで表せない文字があります"_sj});
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  d.HostCombo->setCurrentIndex(1);
   rec_.Clear();
   d.OKButtonClick();
   EXPECT_TRUE(rec_.calls.empty());

@@ -112,10 +112,14 @@ TEST_F(RoundListForm, RefusedNamesKeepTheEditorOpenAndCancelWritesNothing) {
     e.OKButtonClick();
     Type(e, "IDList");
     e.OKButtonClick();
+    e.AccessPaternNameEdit->setText(u"Café"_s);
+    platform::Guarded([&] { e.OKButtonClick(); });
     EXPECT_NE(e.result(), QDialog::Accepted);
   });
   w.AddButtonClick();
-  ASSERT_EQ(messages_.calls.size(), 4u);
+  ASSERT_EQ(messages_.calls.size(), 5u);
+  EXPECT_EQ(messages_.calls[4].kind, platform::MsgKind::Warning);
+  EXPECT_EQ(messages_.calls[4].text, "\"Caf?\" は名前に使えません。他の名前を指定してください"_sj);
   EXPECT_EQ(messages_.calls[0].kind, platform::MsgKind::Error);
   EXPECT_EQ(messages_.calls[0].text, "巡回パターンに名前をつけてください"_sj);
   EXPECT_EQ(messages_.calls[1].kind, platform::MsgKind::Warning);
