@@ -59,11 +59,6 @@ class PilotListBox : public QListWidget {
     QListWidget::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton) platform::Guarded([this] { form_->PilotListClick(); });
   }
-  void keyPressEvent(QKeyEvent* e) override {
-    const int before = currentRow();
-    QListWidget::keyPressEvent(e);
-    if (currentRow() != before) platform::Guarded([this] { form_->PilotListClick(); });
-  }
 
  private:
   TAutoPilotListForm* form_;
@@ -106,6 +101,9 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
 
   PilotList = new PilotListBox(this);
   PilotList->setItemDelegate(new PilotRowDelegate(this, PilotList));
+  // The option boxes show the selected entry's options however it was
+  // selected: a click, the keyboard, a right click, the code.
+  connect(PilotList, &QListWidget::itemSelectionChanged, this, [this] { platform::Guarded([this] { PilotListClick(); }); });
   MenuHintLabel = new QLabel(u"↑ オートパイロットメニューに追加"_s, this);
   PADCheck = new QCheckBox(u"PAD処理(&R)"_s, this);
   AutoLOGOFFCheck = new QCheckBox(u"自動切断(&E)"_s, this);
@@ -116,6 +114,10 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
   TermDispLabel->setFont(bold);
   TermDispLabel->setStyleSheet(u"color: red;"_s);
   TermDispLabel->hide();
+  // Its place is kept while hidden, so a session never resizes the window.
+  QSizePolicy keep = TermDispLabel->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  TermDispLabel->setSizePolicy(keep);
   // Only the session writes these; the member never sees them.
   DDEDispLabel = new QLabel(this);
   DDEDispLabel->hide();

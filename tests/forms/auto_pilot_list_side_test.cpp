@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -72,6 +73,50 @@ TEST_F(PilotListSideTest, SelectingARowShowsItsOptionsAMissingKeyUnchecked) {
   Press(1, 40);
   EXPECT_FALSE(List().PADCheck->isChecked());
   EXPECT_TRUE(List().AutoLOGOFFCheck->isChecked());
+}
+
+TEST_F(PilotListSideTest, TheOptionsFollowTheRowHoweverItIsSelected) {
+  Pilots({{"A", ""}, {"B", ""}, {"C", ""}});
+  Ini().WriteString("AutoPilot_B", "AutoLOGOFF", "no");
+  Ini().WriteString("AutoPilot_C", "PAD", "no");
+  ShowList();
+  TAutoPilotListForm& f = List();
+  auto options = [&] { return std::make_pair(f.PADCheck->isChecked(), f.AutoLOGOFFCheck->isChecked()); };
+  // The keyboard.
+  Press(0, 40);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(f.PilotList, &down);
+  EXPECT_EQ(f.SelectedRow(), 1);
+  EXPECT_EQ(options(), std::make_pair(true, false));
+  // A right click.
+  QListWidget* l = f.PilotList;
+  const QPointF at(40, l->visualItemRect(l->item(2)).center().y());
+  QMouseEvent press(QEvent::MouseButtonPress, at, l->viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(l->viewport(), &press);
+  EXPECT_EQ(f.SelectedRow(), 2);
+  EXPECT_EQ(options(), std::make_pair(false, true));
+  // A press on the mark that the ten-entry limit refuses still selects its row.
+  Ini().WriteInteger("Marvoli", "PilotMenuCount", 10);
+  Press(1, 5);
+  EXPECT_EQ(f.SelectedRow(), 1);
+  EXPECT_EQ(options(), std::make_pair(true, false));
+}
+
+TEST_F(PilotListSideTest, ASessionLeavesTheWindowItsSize) {
+  Pilots({{"A", ""}});
+  ShowList();
+  TAutoPilotListForm& f = List();
+  f.adjustSize();
+  QApplication::processEvents();
+  const QSize before = f.size();
+  const QSize hint = f.sizeHint();
+  f.SetTermDispVisible(true);
+  QApplication::processEvents();
+  f.SetTermDispVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(f.size(), before);
+  EXPECT_EQ(f.sizeHint(), hint);
 }
 
 TEST_F(PilotListSideTest, APressAtThirteenTogglesTheMarkAtFourteenItOnlySelects) {
