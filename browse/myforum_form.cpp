@@ -1,5 +1,7 @@
 #include "browse/myforum_form.h"
 
+#include <algorithm>
+
 #include <QByteArray>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -39,7 +41,6 @@ TMyForumForm::TMyForumForm(QWidget* parent) : QDialog(parent) {
   UserNameCombo->setCompleter(nullptr);  // typed text must not complete to a name
   Label1->setBuddy(UserNameCombo);
   MyForumList = new QListWidget(this);
-  MyForumList->setSortingEnabled(true);
   Button1 = new QPushButton(u"OK(&O)"_s, this);
   Button1->setDefault(true);
   Button2 = new QPushButton(u"Cancel(&C)"_s, this);
@@ -92,7 +93,10 @@ void TMyForumForm::UserNameComboChange() {
   const std::string name = BytesOf(UserNameCombo->itemData(index));
   const engine::UserInfo user = engine::LookupUser(name);
   MyForumList->clear();
-  for (const std::string& entry : browse::LoadMyForumList(user.memberId)) {
+  // In the byte order of the stored names, as the list was always sorted.
+  std::vector<std::string> entries = browse::LoadMyForumList(user.memberId);
+  std::sort(entries.begin(), entries.end());
+  for (const std::string& entry : entries) {
     auto* item = new QListWidgetItem(platform::ToQString(entry));
     item->setData(kBytesRole, platform::RawBytes(entry));
     MyForumList->addItem(item);

@@ -289,11 +289,16 @@ void TDravel::BuildLists() {
   Notebook1->setObjectName(u"Notebook1"_s);
   TabSet1 = new QTabBar(ListPanel);
   TabSet1->setObjectName(u"TabSet1"_s);
-  TabSet1->setShape(QTabBar::TriangularSouth);
+  TabSet1->setShape(QTabBar::RoundedSouth);
   TabSet1->setFixedHeight(21);
   TabSet1->setDrawBase(false);
   TabSet1->setExpanding(false);
   TabSet1->setFocusPolicy(Qt::NoFocus);
+  // The page shown stands out: a white, bold tab joined to the list above it.
+  TabSet1->setStyleSheet(
+      u"QTabBar::tab { background: #d4d0c8; border: 1px solid #808080; border-top: none;"
+      u" padding: 1px 10px; margin-top: 2px; }"
+      u"QTabBar::tab:selected { background: white; font-weight: bold; margin-top: 0px; border-color: #404040; }"_s);
   const char* names[4] = {"GeneralList", "ForumList", "HPList", "PatioList"};
   const QString pages[4] = {u"General"_s, u"Forum"_s, u"HP"_s, u"PATIO"_s};
   for (int i = 0; i < 4; ++i) {

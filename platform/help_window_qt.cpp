@@ -28,17 +28,25 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(
   layout->addWidget(browser_);
   browser_->setOpenLinks(true);
   browser_->setSearchPaths({u":/help"_s});
+  // The title names the topic shown, also after a link was followed.
+  connect(browser_, &QTextBrowser::sourceChanged, this, [this] { UpdateTitle(); });
   resize(460, 380);
+}
+
+void HelpWindow::UpdateTitle() {
+  const QString page = browser_->documentTitle();
+  setWindowTitle(page.isEmpty() ? ToQString(helpFile_) : page + u" - "_s + ToQString(helpFile_));
 }
 
 void HelpWindow::ShowTopic(const std::string& helpFile, const std::string& topic) {
   topic_ = topic;
-  setWindowTitle(ToQString(helpFile) + u" - "_s + ToQString(topic));
+  helpFile_ = helpFile;
   if (HelpTopicExists(topic))
     browser_->setSource(QUrl(u"qrc"_s + PagePath(topic)));
   else
     browser_->setHtml(u"<p>"_s + ToQString(helpFile) + u" にトピック「"_s + ToQString(topic).toHtmlEscaped() +
                       u"」はありません。</p>"_s);
+  UpdateTitle();
   show();
   raise();
   activateWindow();

@@ -20,7 +20,9 @@ class HelpWindow : public QWidget {
 
  private:
   QTextBrowser* browser_;
+  void UpdateTitle();
   std::string topic_;
+  std::string helpFile_;
 };
 
 // The one help window of the program, created on first use.

@@ -193,6 +193,23 @@ TEST_F(MainWindowTest, SettingsShapeTheWindow) {
   EXPECT_TRUE(f.PatioList->isWrapping());
 }
 
+TEST_F(MainWindowTest, TheSelectedTabStandsOut) {
+  Known();
+  TDravel& f = CreateAndActivate();
+  f.TabSet1->setCurrentIndex(1);
+  QApplication::processEvents();
+  const QImage image = f.TabSet1->grab().toImage();
+  // The mean lightness of a tab's inside.
+  auto lightness = [&](int tab) {
+    const QRect r = f.TabSet1->tabRect(tab).adjusted(3, 3, -3, -3);
+    long long sum = 0, n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x, ++n) sum += QColor(image.pixel(x, y)).lightness();
+    return n ? sum / n : 0;
+  };
+  for (int other : {0, 2, 3}) EXPECT_GT(lightness(1) - lightness(other), 10) << other;
+}
+
 TEST_F(MainWindowTest, ListsMarksAndKinds) {
   Known();
   AddService("mail", "General", "Yes");  // another case counts as unread
@@ -574,7 +591,7 @@ TEST_F(MainWindowTest, HelpCommandsAndPages) {
   platform::HelpWindow w;
   w.ShowTopic("Marvoli.HLP", "SetAccess");
   EXPECT_TRUE(w.Browser()->toPlainText().contains(u"巡回スケジュール"_s));
-  EXPECT_TRUE(w.windowTitle().contains(u"Marvoli.HLP"_s));
+  EXPECT_EQ(w.windowTitle(), u"巡回スケジュール - Marvoli.HLP"_s);
   w.ShowTopic("Marvoli.HLP", "NoSuchTopic");
   EXPECT_TRUE(w.Browser()->toPlainText().contains(u"NoSuchTopic"_s));
 }

@@ -76,6 +76,14 @@ TEST_F(MyForumForm, PickingAMemberLoadsTheirSortedList) {
   EXPECT_TRUE(messages_.calls.empty());
 }
 
+TEST_F(MyForumForm, TheListIsInTheByteOrderOfItsNames) {
+  // Full-width "Ａ" is 0x8260 in CP932 and "あ" 0x82A0; in Unicode "あ" comes first.
+  platform::WriteLines(env_.Root() + "/BBB02222.mfm", {"1 あいう AIU"_sj, "2 Ａ社 ASH"_sj, "3 Beta BET"});
+  TMyForumForm f;
+  f.UserNameCombo->setCurrentIndex(1);
+  EXPECT_EQ(Rows(f), (QStringList{u"Beta BET"_s, u"Ａ社 ASH"_s, u"あいう AIU"_s}));
+}
+
 TEST_F(MyForumForm, TypedTextIsUndone) {
   TMyForumForm f;
   f.UserNameCombo->lineEdit()->insert(u"H"_s);  // not a whole name, nothing picked yet
