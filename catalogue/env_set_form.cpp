@@ -83,6 +83,7 @@ TEnvSetForm::TEnvSetForm(QWidget* parent) : QDialog(parent) {
   TabSet1->setShape(QTabBar::TriangularSouth);
   TabSet1->setExpanding(false);
   TabSet1->setDrawBase(false);
+  TabSet1->setUsesScrollButtons(false);
   QWidget* pages[5] = {BuildLogPage(), BuildIdPage(), BuildProgramPage(), BuildDisplayPage(), BuildOptionPage()};
   for (int i = 0; i < 5; ++i) {
     pages[i]->setObjectName(kPageNames[i]);
@@ -114,7 +115,7 @@ TEnvSetForm::TEnvSetForm(QWidget* parent) : QDialog(parent) {
   auto* h = new QHBoxLayout(this);
   h->addLayout(left, 1);
   h->addLayout(right);
-  resize(520, 330);
+  resize(640, 340);
 
   auto guarded = [](std::function<void()> f) { return [f] { platform::Guarded(f); }; };
   connect(TabSet1, &QTabBar::currentChanged, this, guarded([this] { TabSet1Click(); }));
