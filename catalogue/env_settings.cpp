@@ -184,7 +184,7 @@ bool StoreEnvSettings(platform::ProfileFile& ini, const EnvSettings& s, const st
                       const ServiceLists& lists) {
   // A folder is always stored with its final '/', so file names can be appended.
   const std::string logFolder = platform::WithSlash(s.logFolder);
-  if (logFolder != oldLogFolder) CreateLogFolders(ini, logFolder, lists);
+  if (s.logFolder != oldLogFolder) CreateLogFolders(ini, logFolder, lists);
   ini.WriteString(kSection, "LOGFileFolder", logFolder);
   ini.WriteString(kSection, "UploadFileFolder", platform::WithSlash(s.uploadFolder));
   ini.WriteString(kSection, "DownloadFileFolder", platform::WithSlash(s.downloadFolder));
