@@ -71,6 +71,16 @@ TDirSelForm::TDirSelForm(QWidget* parent) : QDialog(parent) {
   for (const std::string& r : roots) DriveComboBox1->addItem(platform::ToQString(r), platform::RawBytes(r));
 
   SetFolder(platform::FromSysPath(QDir::currentPath().toStdString()));
+  // The drive shown is the volume that holds the folder.
+  std::size_t best = 0;
+  for (int i = 0; i < DriveComboBox1->count(); ++i) {
+    const std::string root = platform::RawString(DriveComboBox1->itemData(i).toByteArray());
+    const bool holds = folder_ == root || folder_.rfind(platform::WithSlash(root), 0) == 0;
+    if (holds && root.size() >= best) {
+      best = root.size();
+      DriveComboBox1->setCurrentIndex(i);
+    }
+  }
 
   connect(DriveComboBox1, &QComboBox::activated, this, [this] { platform::Guarded([this] { DriveComboBox1Change(); }); });
   connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "catalogue/cp932_items_qt.h"
+#include "catalogue/dir_sel_form.h"
 #include "catalogue/env_set_form.h"
 #include "catalogue/main_menu_commands_qt.h"
 #include "catalogue/main_window_form.h"
@@ -452,6 +453,31 @@ TEST_F(EnvSetFormTest, ANewLogFolderGetsItsSubFoldersBeforeAnyKeyIsWritten) {
   }));
   EXPECT_EQ(messages_.Texts("error"), std::vector<std::string>{blocker + "/logs/HP を作成できません"_sj});
   EXPECT_EQ(File(), file);
+}
+
+TEST_F(EnvSetFormTest, TheFolderChooserWalksFoldersAndEndsItsChoiceWithASlash) {
+  std::filesystem::create_directories(env_.Root() + "/a/" + platform::Cp932ToUtf8("ログ"_sj));
+  std::filesystem::create_directories(env_.Root() + "/b");
+  ASSERT_TRUE(platform::WriteFileAtomic(env_.Root() + "/plain", "x"));
+  TDirSelForm d;
+  EXPECT_EQ(d.windowTitle(), u"フォルダ選択"_s);
+  d.SetFolder(platform::FromSysPath(env_.Root()));
+  const int rows = d.DirectoryListBox1->count();
+  // The ancestors, then the sub-folders (no files).
+  EXPECT_EQ(d.DirectoryListBox1->item(rows - 2)->text().trimmed(), u"a"_s);
+  EXPECT_EQ(d.DirectoryListBox1->item(rows - 1)->text().trimmed(), u"b"_s);
+  d.OpenRow(rows - 2);
+  EXPECT_EQ(d.DirectoryListBox1->item(d.DirectoryListBox1->count() - 1)->text().trimmed(), u"ログ"_s);
+  d.OpenRow(d.DirectoryListBox1->count() - 1);
+  d.DirectoryListBox1Change();
+  const std::string chosen = platform::FromSysPath(env_.Root()) + "/a/" + "ログ"_sj;
+  EXPECT_EQ(d.DirectoryEdit->text(), platform::ToQString(chosen));
+  d.OKButtonClick();
+  EXPECT_EQ(d.ChosenFolder, chosen + "/");
+  d.OpenRow(0);
+  EXPECT_EQ(d.Folder(), "/");
+  d.OKButtonClick();
+  EXPECT_EQ(d.ChosenFolder, "/");
 }
 
 }  // namespace
