@@ -138,6 +138,17 @@ class TDravel : public QMainWindow, public catalogue::PilotMenuHost {
   void PilotButtonClick(QObject* sender);
   void KL1Click();
 
+  // Settings, reservations and the small commands (main_menu_commands_qt.cpp).
+  void KE1Click();
+  void MyForumMenuItemClick();
+  void GetClipSetMenuItemClick();
+  void K5Click();
+  void K6Click();
+  void SignitureEdit(QObject* sender);
+  void ExplorerButtonClick();
+  void KR4Click();
+  void K2Click();
+
   // The list of a page (0 General, 1 Forum, 2 HP, 3 PATIO) and the page shown.
   ServiceListBox* List(int page) const { return lists_[page]; }
   int PageShown() const;

@@ -18,8 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 int g_shown = 0;
+}  // namespace
 
-QPixmap Logo(int w, int h) {
+QPixmap ProgramLogo(int w, int h) {
   QPixmap pix(w, h);
   QPainter p(&pix);
   QLinearGradient g(0, 0, w, 0);
@@ -36,7 +37,6 @@ QPixmap Logo(int w, int h) {
   p.drawText(QRect(0, 70, w, 20), Qt::AlignCenter, u"Version 1.17"_s);
   return pix;
 }
-}  // namespace
 
 TOpeningForm::TOpeningForm(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -50,7 +50,7 @@ TOpeningForm::TOpeningForm(QWidget* parent)
   pal.setColor(QPalette::Window, Qt::white);
   Panel1->setPalette(pal);
   Image1->setGeometry(2, 2, 247, 95);
-  Image1->setPixmap(Logo(247, 95));
+  Image1->setPixmap(ProgramLogo(247, 95));
 }
 
 void TOpeningForm::ShowNow() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QFrame;
+class QPixmap;
 class QLabel;
 
 class TOpeningForm : public QWidget {
@@ -21,3 +22,6 @@ class TOpeningForm : public QWidget {
   QFrame* Panel1;
   QLabel* Image1;
 };
+
+// The program's picture, drawn at the given size.
+QPixmap ProgramLogo(int w, int h);
