@@ -163,7 +163,9 @@ void LibraryListing::SortListRows(int column, int first, int last) {
     std::swap(key[static_cast<std::size_t>(a)], key[static_cast<std::size_t>(b)]);
     std::swap(perm[static_cast<std::size_t>(a)], perm[static_cast<std::size_t>(b)]);
   };
-  const double budget = 64.0 * static_cast<double>(n) * (std::log2(static_cast<double>(n)) + 1.0);
+  // Ordinary listings take about n log n steps; an order built to defeat the
+  // middle pivot (ascending then descending values, say) can take n * n.
+  const double budget = 16.0 * static_cast<double>(n) * (std::log2(static_cast<double>(n)) + 2.0);
   double steps = 0;
   std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> pending{{0, static_cast<std::ptrdiff_t>(n) - 1}};
   while (!pending.empty()) {

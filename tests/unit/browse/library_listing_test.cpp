@@ -164,6 +164,69 @@ TEST_F(Listing, SortMatchesTheRecursiveQuicksortOnAwkwardInputs) {
   }
 }
 
+// Values that drive the middle-pivot quicksort to n * n steps (McIlroy's
+// adversary): undecided values count as the smallest, and the one a
+// comparison needs is fixed as the largest not yet given.
+std::vector<int> AdversarialValues(int n) {
+  const int gas = -1;
+  std::vector<int> value(static_cast<std::size_t>(n), gas), a(static_cast<std::size_t>(n));
+  int next = n, candidate = 0;
+  for (int k = 0; k < n; ++k) a[static_cast<std::size_t>(k)] = k;
+  auto less = [&](int x, int y) {
+    int& vx = value[static_cast<std::size_t>(x)];
+    int& vy = value[static_cast<std::size_t>(y)];
+    if (vx == gas && vy == gas) (x == candidate ? vx : vy) = next--;
+    if (vx == gas) candidate = x;
+    else if (vy == gas) candidate = y;
+    return vx < vy;
+  };
+  std::vector<std::pair<int, int>> pending{{0, n - 1}};
+  while (!pending.empty()) {
+    auto [lo, hi] = pending.back();
+    pending.pop_back();
+    const int p = a[static_cast<std::size_t>((lo + hi) / 2)];
+    int i = lo, j = hi;
+    for (;;) {
+      while (less(p, a[static_cast<std::size_t>(i)])) ++i;
+      while (less(a[static_cast<std::size_t>(j)], p)) --j;
+      if (i >= j) break;
+      std::swap(a[static_cast<std::size_t>(i)], a[static_cast<std::size_t>(j)]);
+      ++i;
+      --j;
+    }
+    if (j + 1 < hi) pending.emplace_back(j + 1, hi);
+    if (lo < i - 1) pending.emplace_back(lo, i - 1);
+  }
+  for (int& v : value)
+    if (v == gas) v = next--;
+  return value;
+}
+
+TEST_F(Listing, AnOrderThatDefeatsTheQuicksortStillSortsFully) {
+  for (int n : {3000, 20000}) {
+    SCOPED_TRACE(n);
+    // Ascending then descending counts, and the adversary's order.
+    for (int kind = 0; kind < 2; ++kind) {
+      std::vector<int> refs = AdversarialValues(n);
+      if (kind == 0)
+        for (int i = 0; i < n; ++i) refs[static_cast<std::size_t>(i)] = i < n / 2 ? i : n - i;
+      Lines lines;
+      for (int i = 0; i < n; ++i) lines.push_back(Entry(platform::IntToStr(i + 1), refs[static_cast<std::size_t>(i)]));
+      Write(lines);
+      ASSERT_TRUE(listing_.OpenListFile(path_));
+      listing_.SortAll(browse::LibraryListing::kReferenceColumn);
+      ASSERT_EQ(listing_.RowCount(), n);
+      std::vector<int> got, want(refs);
+      std::vector<std::string> numbers = Column(listing_, 0);
+      for (const std::string& c : Column(listing_, 4)) got.push_back(std::stoi(c));
+      std::sort(want.rbegin(), want.rend());
+      EXPECT_EQ(got, want);
+      std::sort(numbers.begin(), numbers.end());
+      EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end());  // every row once
+    }
+  }
+}
+
 TEST_F(Listing, AListingThatCannotBeReadIsNeverWritten) {
   ASSERT_FALSE(listing_.OpenListFile(path_));  // missing
   EXPECT_FALSE(listing_.Readable());
