@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/errors.h"
@@ -157,7 +158,10 @@ TListViewForm::TListViewForm(QWidget* parent) : QMainWindow(parent) {
   LIBGrid->horizontalHeader()->setHighlightSections(false);
   LIBGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   const int widths[7] = {36, 74, 77, 64, 64, 30, 295};
-  for (int c = 0; c < 7; ++c) LIBGrid->setColumnWidth(c, widths[c]);
+  // Never narrower than the column's caption in the font in use.
+  for (int c = 0; c < 7; ++c) LIBGrid->setColumnWidth(c, std::max(widths[c], LIBGrid->horizontalHeader()->sectionSizeHint(c)));
+  // The format is a three-letter word (BIN, TXT, LZH): shown whole.
+  LIBGrid->setColumnWidth(5, std::max(LIBGrid->columnWidth(5), LIBGrid->fontMetrics().horizontalAdvance(u"LZH"_s) + 12));
 
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -258,7 +262,7 @@ void TListViewForm::OpenListFile(const std::string& path) {
     progress->SetProgress(0);
     read = listing_.OpenListFile(path, [&](int percent) { progress->SetProgress(percent); });
   }
-  model_->Reset();
+  Refill();
   SelectRow(1);
   if (!read) throw platform::Error("ファイル "_sj + path + " を開けません"_sj);
 }
@@ -306,7 +310,9 @@ TReadInfoForm::TReadInfoForm(QWidget* parent) : QDialog(parent) {
   Gauge1 = new QProgressBar(this);
   Gauge1->setRange(0, 100);
   Gauge1->setValue(0);
-  Gauge1->setStyleSheet(u"QProgressBar::chunk { background-color: blue; }"_s);
+  Gauge1->setAlignment(Qt::AlignCenter);
+  Gauge1->setStyleSheet(u"QProgressBar { border: 1px solid gray; background: white; color: black; }"
+                        "QProgressBar::chunk { background-color: blue; }"_s);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Gauge1);
   setFixedSize(300, 60);
