@@ -214,14 +214,22 @@ ListSave LibraryListing::SaveListFile() {
   if (!readable_ || listFile_.empty()) return ListSave::NotRead;
   const std::string path = platform::ResolvePath(listFile_);
   // A session may have appended a capture while the listing was shown (or
-  // fetched it anew): what the file holds now is newer and is merged in.
-  const std::optional<std::string> now = platform::ReadFileBytes(path);
-  if (now && now != loadedBytes_) {
-    for (const std::string& l : platform::SplitLines(*now)) MergeLine(CapturedLine(l));
-    SortAll(kNumberColumn);
-  }
+  // fetched it anew): what the file holds now is newer and is merged in. The
+  // file is looked at again once the new text is made, so a capture that
+  // arrives meanwhile is merged too.
+  std::optional<std::string> seen = loadedBytes_;
   std::string bytes;
-  for (const LibListRow& r : rows_) bytes += FormatLibListRow(r) + "\r\n";
+  for (int round = 0; round < 5; ++round) {
+    const std::optional<std::string> now = platform::ReadFileBytes(path);
+    if (round > 0 && now == seen) break;
+    if (now && now != seen) {
+      for (const std::string& l : platform::SplitLines(*now)) MergeLine(CapturedLine(l));
+      SortAll(kNumberColumn);
+    }
+    seen = now;
+    bytes.clear();
+    for (const LibListRow& r : rows_) bytes += FormatLibListRow(r) + "\r\n";
+  }
   if (!platform::WriteFileAtomic(path, bytes)) return ListSave::Failed;
   loadedBytes_ = std::move(bytes);
   return ListSave::Written;

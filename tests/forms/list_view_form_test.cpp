@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -125,6 +128,35 @@ TEST_F(ListViewForm, DownloadRequestForTheSelectedEntry) {
   f.DPADMakeClick();
   EXPECT_EQ(messages_.Texts("box"), (Lines{"ダウンロードするデータを選んでください"_sj}));
   EXPECT_EQ(platform::ReadLines(env_.Root() + "/PAD.TXT").value().size(), 6u);
+}
+
+TEST(FileInputForm, ShowsTheWarningAndReturnsWhatWasTypedOnlyAfterOk) {
+  testing_support::EnsureApp();
+  struct Case {
+    QString typed;
+    bool ok;
+    std::optional<std::string> result;
+  } cases[] = {
+      {u"新しい 名前.LZH"_s, true, "新しい 名前.LZH"_sj},
+      {u"x"_s, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    QString shownWarning, shownText;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TFileInputForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->windowTitle(), u"ファイル名の入力"_s);
+      EXPECT_TRUE(dialog->Button1->isDefault());
+      shownWarning = dialog->WarningLabel->isVisibleTo(dialog) ? dialog->WarningLabel->text() : QString();
+      shownText = dialog->FileName->text();
+      dialog->FileName->setText(c.typed);
+      if (c.ok) dialog->Button1->click();
+      else dialog->reject();
+    });
+    EXPECT_EQ(TFileInputForm::Ask(nullptr, "ファイル名が無効です"_sj, "OLD.LZH"), c.result);
+    EXPECT_EQ(shownWarning, u"ファイル名が無効です"_s);
+    EXPECT_EQ(shownText, u"OLD.LZH"_s);
+  }
 }
 
 TEST(ReadInfoForm, GaugeStaysWithinItsRange) {
