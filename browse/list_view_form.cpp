@@ -211,7 +211,8 @@ void TListViewForm::FormDestroy() {
 
 void TListViewForm::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);
-  platform::Guarded([this] { FormHide(); });
+  // A minimised window is still open: only a real hide writes the listing back.
+  if (!event->spontaneous()) platform::Guarded([this] { FormHide(); });
 }
 
 void TListViewForm::FormHide() {
