@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -98,10 +97,9 @@ void LibraryListing::MergeLine(const std::string& captured) {
     SetListRow(line, k);
     return;
   }
-  if (!LibListEntryNumber(line)) {
-    // No entry number to merge by: keep the row once.
-    if (otherRows_.count(FormatLibListRow(ParseLibListRow(line)))) return;
-  }
+  // No entry number to merge by: the row is kept once.
+  const LibListRow row = ParseLibListRow(line);
+  if (!ListCellNumber(row.cells[kNumberColumn]) && otherRows_.count(FormatLibListRow(row))) return;
   AddListRow(line);
 }
 
@@ -122,13 +120,9 @@ void LibraryListing::AddListRow(const std::string& line) {
 void LibraryListing::SetListRow(const std::string& line, int row) {
   LibListRow& r = rows_.at(static_cast<std::size_t>(row - 1));
   const auto before = ListCellNumber(r.cells[kNumberColumn]);
-  const std::string beforeText = before ? "" : FormatLibListRow(r);
   r = ParseLibListRow(line);
-  const auto after = ListCellNumber(r.cells[kNumberColumn]);
-  if (before != after || !before) {
-    if (!before) otherRows_.erase(beforeText);
-    Reindex();
-  }
+  // Merging sets a row to a line of its own number; anything else re-indexes.
+  if (!before || before != ListCellNumber(r.cells[kNumberColumn])) Reindex();
 }
 
 void LibraryListing::IndexRow(std::size_t index) {
