@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -458,6 +459,23 @@ TEST_F(PadMakeFormTest, TheMainWindowsCommands) {
   WithModal<TPADAnalysis>([&] { w.PADAnalMenuItem->trigger(); },
                           [](TPADAnalysis& a) { EXPECT_EQ(a.PADDispList->count(), 0); });
   EXPECT_EQ(PADAnalysis, nullptr);
+  EXPECT_TRUE(rec_.calls.empty());
+}
+
+TEST_F(PadMakeFormTest, PadEditOpensTheEditorThoughThereIsNoPadFile) {
+  const std::string editor = env_.Root() + "/editor.sh";
+  const std::string out = env_.Root() + "/opened";
+  ASSERT_TRUE(platform::WriteFileAtomic(editor, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + out + "'\n", 0700));
+  platform::OpenSettings().WriteString("Marvoli", "Editor", editor);
+  TDravel& w = Main();
+  w.EditPADMenuItem->trigger();
+  std::string seen;
+  for (int i = 0; i < 300 && seen.empty(); ++i) {
+    QThread::msleep(10);
+    seen = platform::ReadFileBytes(out).value_or("");
+  }
+  EXPECT_EQ(seen, "1|" + env_.Home() + "PAD.TXT");
+  EXPECT_FALSE(PadExists());
   EXPECT_TRUE(rec_.calls.empty());
 }
 
