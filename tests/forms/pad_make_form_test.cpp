@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -303,6 +304,23 @@ TEST_F(PadMakeFormTest, TheMailPageChecksAndBlocks) {
   EXPECT_TRUE(PressOK(*g));
   EXPECT_EQ(PadLines(), (Lines{"*BMail", "*UPLOAD TYPE:BIN PROT:BPL", "/up/ファイル.LZH"_sj, "資料"_sj,
                                "AAA00001,BBB00002", ""}));
+}
+
+TEST_F(PadMakeFormTest, TheReferenceButtonPutsTheChosenFilesPath) {
+  const std::string file = env_.Home() + "DATA.LZH";
+  ASSERT_TRUE(platform::WriteFileAtomic(file, "x"));
+  auto f = MainDialog();
+  f->MailBinCheck->click();
+  QTimer::singleShot(0, [&] {
+    f->OpenDialog1->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(f->OpenDialog1)->accept();
+  });
+  f->RefButton->click();
+  EXPECT_EQ(f->MailUploadfileEdit->text(), QString::fromStdString(file));
+  // Cancelled: the text stays.
+  QTimer::singleShot(0, [&] { f->OpenDialog1->reject(); });
+  f->RefButton->click();
+  EXPECT_EQ(f->MailUploadfileEdit->text(), QString::fromStdString(file));
 }
 
 TEST_F(PadMakeFormTest, TheForumPageRunsAllThreeChecks) {
