@@ -20,7 +20,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "browse/list_view_form.h"
 #include "browse/unread_pointer_form.h"
+#include "catalogue/access_set_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_lists.h"
 #include "engine/captured_logs.h"
@@ -320,6 +322,8 @@ void TForumInspectForm::SetCommandEnabled(QObject* o, bool on) {
 }
 
 bool TForumInspectForm::PageAllows(const QObject* o) const {
+  // The write-request dialog is not part of this program yet.
+  if (o == PadMakeSpeedButton || o == MakePadMenuItem) return false;
   const int page = PageShown();
   if (o == ReadButton || o == PropertyButton || o == EditButton) return page != TopNewsPage;
   if (o == RCButton || o == PadMakeSpeedButton) return page == MesPage;
@@ -336,6 +340,7 @@ void TForumInspectForm::FormCreate() {
   ToolPanel->setVisible(ini.ReadBool(kSection, "ToolBar", true));
   Notebook1->setCurrentIndex(MesPage);
   SetBrowseKind(browse::kBrowseForum);
+  ApplyPageCommands();
 }
 
 void TForumInspectForm::FormDestroy() {
@@ -437,12 +442,13 @@ void TForumInspectForm::ExitButtonClick() {
   closing_ = true;
   if (TDravel* main = catalogue::MainWindow()) main->ReloadServiceLists();
   hide();
+  engine::UnregisterLockedCommands(this);
   if (ForumInspectForm == this) ForumInspectForm = nullptr;
   deleteLater();
 }
 
 void TForumInspectForm::FormClose() {
-  browse::ReleaseListViewer();
+  browse::ReleaseListViewForm();
   ExitButtonClick();
 }
 
@@ -600,7 +606,9 @@ void TForumInspectForm::LibListDblClick(QObject* sender) {
   const std::string viewer = ini.ReadString("Marvoli", "LIBViewer", "");
   switch (browse::LibraryOpenerOf(ini)) {
     case browse::LibraryOpener::Viewer:
-      opened = browse::OpenInListViewer(serviceName_, n, listing);
+      // A listing the viewer cannot read raises its error: nothing is marked.
+      browse::ShowLibraryListing(listing, serviceName_, n);
+      opened = true;
       break;
     case browse::LibraryOpener::Explorer: {
       const std::string opt = browse::LibExplorerOptFile(ini);
@@ -642,9 +650,49 @@ void TForumInspectForm::PropertyMenuItemClick() {
   }
 }
 
-void TForumInspectForm::SetMesAccess() {}
+std::vector<int> TForumInspectForm::SelectedEntries(const BrowserListBox* list) {
+  std::vector<int> rows;
+  for (int i : list->SelectedRows())
+    if (!list->Row(i).hint) rows.push_back(i);
+  return rows;
+}
 
-void TForumInspectForm::SetLibAccess() {}
+void TForumInspectForm::SetMesAccess() {
+  const std::vector<int> sel = SelectedEntries(MesList);
+  if (sel.empty()) return;
+  std::optional<std::string> current;
+  if (sel.size() == 1)
+    current = platform::OpenSettings().ReadString(serviceName_, "MES" + platform::IntToStr(sel[0] + 1) + "Access", "");
+  const std::optional<std::string> schedule = catalogue::EditAccessSchedule(this, current);
+  if (!schedule) return;
+  platform::ProfileFile ini = platform::OpenSettings();
+  for (int i : sel) {
+    ini.WriteString(serviceName_, "MES" + platform::IntToStr(i + 1) + "Access", *schedule);
+    MesList->SetRowMark(i, browse::MarkOf(ini, serviceName_, false, i + 1));
+  }
+}
+
+void TForumInspectForm::SetLibAccess() {
+  const std::vector<int> sel = SelectedEntries(LibList);
+  if (sel.empty()) return;
+  auto key = [](int i, const char* what) { return "LIB" + platform::IntToStr(i + 1) + what; };
+  std::optional<catalogue::LibraryAccess> current;
+  if (sel.size() == 1) {
+    const platform::ProfileFile ini = platform::OpenSettings();
+    current = catalogue::LibraryAccess{ini.ReadString(serviceName_, key(sel[0], "Access"), ""),
+                                       ini.ReadString(serviceName_, key(sel[0], "AccessDate"), ""),
+                                       ini.ReadBool(serviceName_, "Lib" + platform::IntToStr(sel[0] + 1) + "Reload", false)};
+  }
+  const std::optional<catalogue::LibraryAccess> result = catalogue::EditLibraryAccess(this, current);
+  if (!result) return;
+  platform::ProfileFile ini = platform::OpenSettings();
+  for (int i : sel) {
+    ini.WriteString(serviceName_, key(i, "Access"), result->schedule);
+    ini.WriteString(serviceName_, key(i, "AccessDate"), result->listDate);
+    LibList->SetRowMark(i, browse::MarkOf(ini, serviceName_, true, i + 1));
+    ini.WriteBool(serviceName_, "Lib" + platform::IntToStr(i + 1) + "Reload", result->reload);
+  }
+}
 
 void TForumInspectForm::PadMakeSpeedButtonClick() {}
 
@@ -697,9 +745,6 @@ void OpenFromList(TDravel& main, ServiceListBox* list, const std::string& kind) 
 
 void ForumListDblClick(TDravel& main, QObject*) { OpenFromList(main, main.ForumList, kBrowseForum); }
 void PatioListDblClick(TDravel& main, QObject*) { OpenFromList(main, main.PatioList, kBrowsePatio); }
-
-bool OpenInListViewer(const std::string&, int, const std::string&) { return false; }
-void ReleaseListViewer() {}
 
 void InstallForumBrowser() {
   catalogue::Extensions().forumListDblClick = ForumListDblClick;

@@ -132,7 +132,8 @@ class TForumInspectForm : public QWidget {
   void ApplyPageCommands();
   bool PageAllows(const QObject* command) const;
   void SetCommandEnabled(QObject* command, bool on);
-  std::vector<int> NamedRoomSelection() const;
+  // The selected rows that are rooms or libraries (hint rows left out).
+  static std::vector<int> SelectedEntries(const BrowserListBox* list);
   std::string serviceName_;
   bool closing_ = false;
 };
@@ -145,11 +146,6 @@ namespace browse {
 // The main window's forum and PATIO list commands.
 void ForumListDblClick(TDravel& main, QObject* sender);
 void PatioListDblClick(TDravel& main, QObject* sender);
-// The library list viewer of the application: shows the listing of library n
-// of the service; false when it was not shown. Released with the browser's
-// close box.
-bool OpenInListViewer(const std::string& service, int n, const std::string& listing);
-void ReleaseListViewer();
 // Hooks the browser into the main window's extensions.
 void InstallForumBrowser();
 

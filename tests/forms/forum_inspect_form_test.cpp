@@ -11,13 +11,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <cstdio>
 #include <memory>
 
+#include "browse/list_view_form.h"
 #include "browse/unread_pointer_form.h"
+#include "catalogue/access_set_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
 #include "catalogue/service_lists.h"
@@ -35,6 +38,7 @@
 
 using namespace Qt::StringLiterals;
 using browse::RowMark;
+using namespace std::string_literals;
 
 namespace {
 
@@ -78,6 +82,8 @@ class ForumBrowserTest : public ::testing::Test {
   }
   void TearDown() override {
     delete ForumInspectForm;
+    browse::ReleaseListViewForm();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     engine::UnlockSessionControls();
     catalogue::Extensions() = catalogue::MainWindowExtensions();
   }
@@ -366,6 +372,97 @@ TEST_F(ForumBrowserTest, OpeningALibraryInTheExplorerOrTheEditor) {
   EXPECT_NE(rec_.Texts("box")[0].find(env_.Root() + "/missing/LIBEXP.OPT"), std::string::npos);
   EXPECT_EQ(Ran().size(), runs);
   EXPECT_EQ(Ini().ReadString(Forum(), "LIB3AlreadyRead", ""), "no");
+}
+
+TEST_F(ForumBrowserTest, LibraryInTheViewerAndTheViewerOnClosing) {
+  WriteMenus();
+  platform::WriteLines(base_ + "#2", {"   12 ABC01234 26/12/01    1024    3 B  tool"});
+  auto ini = Ini();
+  ini.WriteString(Forum(), "LIB2Access", "A");
+  ini.WriteString(Forum(), "LIB2AlreadyRead", "no");
+  TForumInspectForm& f = Open();
+  f.TabSet1->setCurrentIndex(TForumInspectForm::LibPage);
+  Select(f.LibList, {1});
+  Key(f.LibList, Qt::Key_Return);
+  TListViewForm* viewer = browse::ListViewForm();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->ForumName(), Forum());
+  EXPECT_EQ(viewer->LibraryName(), "LIB 2");
+  EXPECT_EQ(f.LibList->Mark(1), RowMark::Read);
+  EXPECT_EQ(Ini().ReadString(Forum(), "LIB2AlreadyRead", ""), "yes");
+  // The close button leaves the viewer open; the close box releases it.
+  f.ExitButtonClick();
+  EXPECT_EQ(browse::ListViewForm(), viewer);
+  Open().close();
+  EXPECT_EQ(browse::ListViewForm(), nullptr);
+  EXPECT_EQ(ForumInspectForm, nullptr);
+}
+
+TEST_F(ForumBrowserTest, PropertiesOfOneOrSeveralRoomsAndLibraries) {
+  WriteMenus();
+  auto ini = Ini();
+  ini.WriteString(Forum(), "MES1Access", "D3");
+  ini.WriteString(Forum(), "MES2AlreadyRead", "no");
+  ini.WriteString(Forum(), "LIB1Access", "A");
+  ini.WriteString(Forum(), "LIB1AccessDate", "26/12/01");
+  ini.WriteString(Forum(), "LIB1AlreadyRead", "no");
+  ini.WriteBool(Forum(), "Lib1Reload", true);
+  auto saved = TAccessSetForm::RunModal();
+  std::vector<std::string> loaded;
+  std::function<void(TAccessSetForm&)> choose;
+  TAccessSetForm::RunModal() = [&](TAccessSetForm& d) {
+    loaded.push_back(d.DAccessRadio->isChecked() ? "D" + platform::FromQString(d.DEdit->text())
+                     : d.AlwaysAccessRadio->isChecked() ? "A"
+                                                        : "");
+    if (choose) choose(d);
+    d.OKButtonClick();
+    return d.result() == QDialog::Accepted;
+  };
+  TForumInspectForm& f = Open();
+
+  // One room: its schedule is loaded; "読まない" blanks the mark.
+  Select(f.MesList, {0});
+  choose = [](TAccessSetForm& d) { d.NonAccessRadio->setChecked(true); };
+  Key(f.MesList, Qt::Key_P);
+  EXPECT_EQ(Ini().ReadString(Forum(), "MES1Access", "?"), "");
+  EXPECT_EQ(f.MesList->Mark(0), RowMark::Blank);
+  // Several rooms: nothing loaded, each written, marks by their read flags.
+  Select(f.MesList, {1, 2});
+  choose = [](TAccessSetForm& d) { d.AlwaysAccessRadio->setChecked(true); };
+  f.PropertyButton->click();
+  EXPECT_EQ(loaded, (std::vector<std::string>{"D3", ""}));
+  EXPECT_EQ(Ini().ReadString(Forum(), "MES2Access", ""), "A");
+  EXPECT_EQ(Ini().ReadString(Forum(), "MES3Access", ""), "A");
+  EXPECT_EQ(Marks(f.MesList)[1], RowMark::Unread);
+  EXPECT_EQ(Marks(f.MesList)[2], RowMark::Read);
+
+  // One library: schedule, list date and re-download box loaded and written back.
+  f.TabSet1->setCurrentIndex(TForumInspectForm::LibPage);
+  Select(f.LibList, {0});
+  bool reloadShown = false;
+  choose = [&](TAccessSetForm& d) {
+    reloadShown = d.ReloadCheck->isChecked();
+    d.ReloadCheck->setChecked(false);
+  };
+  f.PropertyMenuItem->trigger();
+  EXPECT_TRUE(reloadShown);
+  EXPECT_EQ(loaded.back(), "A");
+  EXPECT_EQ(Ini().ReadString(Forum(), "LIB1AccessDate", ""), "26/12/01");
+  EXPECT_EQ(Ini().ReadString(Forum(), "Lib1Reload", ""), "0");
+  EXPECT_EQ(f.LibList->Mark(0), RowMark::Unread);
+  // Several libraries and OK without changes: "", "" and 0 for each.
+  Select(f.LibList, {0, 5});
+  choose = nullptr;
+  f.PropertyMenuItemClick();
+  for (const char* n : {"1", "6"}) {
+    EXPECT_EQ(Ini().ReadString(Forum(), "LIB"s + n + "Access", "?"), "");
+    EXPECT_EQ(Ini().ReadString(Forum(), "LIB"s + n + "AccessDate", "?"), "");
+    EXPECT_EQ(Ini().ReadString(Forum(), "Lib"s + n + "Reload", "?"), "0");
+  }
+  EXPECT_EQ(f.LibList->Mark(0), RowMark::Blank);
+  TAccessSetForm::RunModal() = saved;
+  EXPECT_TRUE(rec_.calls.empty());
 }
 
 TEST_F(ForumBrowserTest, RightClickSelectsAndPopsUpOnRowsOnly) {
