@@ -496,7 +496,8 @@ bool TForumInspectForm::ListKeyDown(QObject* sender, int key) {
       if (page < TabSet1->count() - 1) ShowPage(page + 1);
       return true;
     case Qt::Key_P:
-      PropertyMenuItemClick();
+      // The key is no way around the session's lock of the property command.
+      if (!engine::SessionActive()) PropertyMenuItemClick();
       return true;
     default:
       return false;

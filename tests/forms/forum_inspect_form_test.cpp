@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -677,6 +678,46 @@ TEST_F(BrowserFromMainWindowTest, EnterOnAForumRowOpensAndClosingReloadsTheLists
   main_->PatioListDblClick(main_->PatioList);
   EXPECT_TRUE(ForumInspectForm->isVisible());
   EXPECT_EQ(ForumInspectForm->BrowseKind, "Patio");
+}
+
+}  // namespace
+
+namespace {
+
+// Not a timed test: run with --gtest_also_run_disabled_tests for the figure.
+TEST_F(ForumBrowserTest, DISABLED_FillBenchmarkTwentyRoomsAndLibrariesOfLargeMenus) {
+  std::vector<std::string> rooms, libs, news;
+  for (int n = 1; n <= 20; ++n) {
+    std::string r = RoomLine(n, 99999, "会議室"_sj);
+    std::string l = LibLine(n, "ライブラリ"_sj);
+    while (r.size() < 250) r += "名前"_sj;
+    while (l.size() < 250) l += "題名"_sj;
+    rooms.push_back(r);
+    libs.push_back(l);
+  }
+  // What a capture leaves after the menu: prompts and stray text.
+  for (int i = 0; i < 5000; ++i) {
+    rooms.push_back(std::string(200, 'x'));
+    libs.push_back(std::string(200, 'y'));
+    news.push_back("ニュースの行"_sj + std::string(180, 'z'));
+  }
+  platform::WriteLines(base_ + "_", rooms);
+  platform::WriteLines(base_ + "#", libs);
+  platform::WriteLines(base_ + "_.$$$", news);
+  for (int n = 1; n <= 20; ++n) {
+    Ini().WriteString(Forum(), "MES" + platform::IntToStr(n) + "Access", "A");
+    Ini().WriteString(Forum(), "LIB" + platform::IntToStr(n) + "Access", "A");
+  }
+  Open();
+  constexpr int kRuns = 20;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRuns; ++i) Open();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kRuns;
+  ASSERT_EQ(ForumInspectForm->MesList->count(), 20);
+  ASSERT_EQ(ForumInspectForm->LibList->count(), 20);
+  std::printf("browser fill, 20 rooms and 20 libraries, 3 x 5000-line captures: %.2f ms\n", ms);
+  RecordProperty("fill_ms", static_cast<int>(ms));
 }
 
 }  // namespace
