@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "browse/forum_inspect_form.h"
+#include "browse/pad_commands_qt.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
 #include "catalogue/session_windows_qt.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   catalogue::SetCommandLine(catalogue::JoinArguments(argc, argv));
   catalogue::InstallSessionWindows();
   browse::InstallForumBrowser();
+  browse::InstallPadCommands();
   // The only window made at start; the program ends when it closes.
   auto* main = new TDravel;
   main->setAttribute(Qt::WA_DeleteOnClose);

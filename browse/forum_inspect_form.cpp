@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "browse/list_view_form.h"
+#include "browse/pad_make_form.h"
 #include "browse/unread_pointer_form.h"
 #include "catalogue/access_set_form.h"
 #include "catalogue/main_window_form.h"
@@ -322,8 +323,6 @@ void TForumInspectForm::SetCommandEnabled(QObject* o, bool on) {
 }
 
 bool TForumInspectForm::PageAllows(const QObject* o) const {
-  // The write-request dialog is not part of this program yet.
-  if (o == PadMakeSpeedButton || o == MakePadMenuItem) return false;
   const int page = PageShown();
   if (o == ReadButton || o == PropertyButton || o == EditButton) return page != TopNewsPage;
   if (o == RCButton || o == PadMakeSpeedButton) return page == MesPage;
@@ -695,7 +694,11 @@ void TForumInspectForm::SetLibAccess() {
   }
 }
 
-void TForumInspectForm::PadMakeSpeedButtonClick() {}
+void TForumInspectForm::PadMakeSpeedButtonClick() {
+  const std::vector<int> sel = SelectedEntries(MesList);
+  const bool one = sel.size() == 1 && MesList->SelectedRows().size() == 1;
+  TPADMakeForm::OpenForRoom(serviceName_, one ? sel[0] : -1);
+}
 
 // ---------------------------------------------------------------- unread pointers
 

@@ -14,12 +14,15 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QComboBox>
+#include <QTimer>
 #include <QToolButton>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "browse/list_view_form.h"
+#include "browse/pad_make_form.h"
 #include "browse/unread_pointer_form.h"
 #include "catalogue/access_set_form.h"
 #include "catalogue/main_window_form.h"
@@ -464,6 +467,29 @@ TEST_F(ForumBrowserTest, PropertiesOfOneOrSeveralRoomsAndLibraries) {
   EXPECT_EQ(f.LibList->Mark(0), RowMark::Blank);
   TAccessSetForm::RunModal() = saved;
   EXPECT_TRUE(rec_.calls.empty());
+}
+
+TEST_F(ForumBrowserTest, TheWriteCommandOpensThePadMakerForTheOneRoom) {
+  WriteMenus();
+  TForumInspectForm& f = Open();
+  std::vector<QString> rooms;
+  auto watch = [&] {
+    QTimer::singleShot(0, [&] {
+      if (auto* d = dynamic_cast<TPADMakeForm*>(QApplication::activeModalWidget())) {
+        rooms.push_back(d->MesCombo->currentText());
+        d->reject();
+      }
+    });
+  };
+  Select(f.MesList, {4});
+  watch();
+  f.PadMakeSpeedButton->click();
+  Select(f.MesList, {0, 1});
+  watch();
+  f.MakePadMenuItem->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(rooms, std::vector<QString>{u" 5:告知"_s});
+  EXPECT_FALSE(platform::FileExists(env_.Root() + "/PAD.TXT"));
 }
 
 TEST_F(ForumBrowserTest, RightClickSelectsAndPopsUpOnRowsOnly) {
