@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "browse/forum_inspect_form.h"
 #include "browse/pad_commands_qt.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_menu_commands_qt.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   catalogue::SetCommandLine(catalogue::JoinArguments(argc, argv));
   catalogue::InstallSessionWindows();
   catalogue::InstallMainMenuCommands();
+  browse::InstallForumBrowser();
   browse::InstallPadCommands();
   // The only window made at start; the program ends when it closes.
   auto* main = new TDravel;

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "browse/forum_inspect_form.h"
 #include "catalogue/auto_pilot_list_form.h"
 #include "catalogue/clip_import.h"
 #include "catalogue/main_window_form.h"
@@ -51,10 +52,11 @@ void AppSessionWindows::ReloadServiceLists() {
 }
 bool AppSessionWindows::ForumListHasSelection() { return Main() && Main()->ForumListHasSelection(); }
 
-// The forum browser is not part of this program yet: none is ever open.
-bool AppSessionWindows::ForumBrowserOpen() { return false; }
-std::string AppSessionWindows::ForumBrowserCaption() { return std::string(); }
-void AppSessionWindows::MarkBrowserRowUnread(engine::BrowserList, int) {}
+bool AppSessionWindows::ForumBrowserOpen() { return browse::ForumBrowserOpen(); }
+std::string AppSessionWindows::ForumBrowserCaption() { return browse::ForumBrowserCaption(); }
+void AppSessionWindows::MarkBrowserRowUnread(engine::BrowserList list, int row) {
+  browse::MarkBrowserRowUnread(list, row);
+}
 
 void AppSessionWindows::SetDdeItem(const std::string& text) { EnsureAutoPilotListForm().SetDdeItem(text); }
 void AppSessionWindows::SetErrorStatus(const std::string& text, engine::LabelColour colour) {
