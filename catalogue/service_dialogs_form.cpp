@@ -61,10 +61,16 @@ QPushButton* NewButton(QWidget* parent, const QString& caption, bool isDefault =
   return b;
 }
 
-void FinishDialog(QDialog* d) {
-  d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+// A fixed size that fits what the dialog shows now.
+void FitFixed(QDialog* d) {
+  d->layout()->invalidate();
   d->layout()->activate();
   d->setFixedSize(d->layout()->totalSizeHint());
+}
+
+void FinishDialog(QDialog* d) {
+  d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  FitFixed(d);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     d->move(screen->availableGeometry().center() - d->rect().center());
 }
@@ -328,10 +334,8 @@ TGeneralSetForm::TGeneralSetForm(QWidget* parent) : TScheduleDialog(parent) {
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(HelpButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { HelpButtonClick(); }); });
   FormCreate();
-  // Sized for the tallest page with the schedule panel shown.
-  AccessPanel->show();
-  FinishDialog(this);
   AccessPanel->hide();
+  FinishDialog(this);
 }
 
 void TGeneralSetForm::FormCreate() { Schedule = "A"; }
@@ -352,6 +356,7 @@ void TGeneralSetForm::GeneralKindComboChange() {
   AccessPanel->setVisible(bill);
   AccessButton->setVisible(bill);
   if (bill) ShowScheduleText(Schedule, *this);
+  FitFixed(this);  // the schedule panel comes and goes with the billing page
 }
 
 void TGeneralSetForm::UserComboChange() {

@@ -332,6 +332,62 @@ TEST_F(ServiceCommandsTest, EditingUnderTheSameNameRewritesTheKeysInPlace) {
   EXPECT_FALSE(opened);
 }
 
+TEST_F(ServiceCommandsTest, EditingABillingServiceAndRenamingAPatio) {
+  Given("[IDList]\nCount=2\nName0=taro\nID0=ABC00001\nName1=jiro\nID1=ABC00002\n\n"
+        "[NIFObject]\nCount=2\n0=bill\n1=P1\n\n"
+        "[bill]\nKind=General\nService="_sj + "課金情報"_sj + "\nAccess=D5\nLogFile=MY.LOG\nId=OLDID\nUser=taro\n"
+        "RoundService=no\nAccessDate=26/12/01\n\n"
+        "[P1]\nKind=Patio\nId=OWNER01\nLogFile=pat\nPassword=p\\\"w\nHandle=me\nAlreadyRead=no\nAccess=A\n"
+        "MES3Access=A\n\n"
+        "[AccessPatern]\nCount=1\n0=R\n\n[AccessPatern_R]\nCount=2\n0=P1\n1=bill\n");
+  TDravel& f = Main();
+  Page(f, catalogue::kGeneralPage, 0);
+  Next<TGeneralSetForm>([](TGeneralSetForm& d) {
+    EXPECT_FALSE(d.GeneralKindCombo->isEnabled());
+    EXPECT_EQ(d.Page(), 3);
+    EXPECT_FALSE(d.AccessPanel->isHidden());
+    EXPECT_EQ(d.AccessSetLabel->text(), u"5日ごとに巡回"_s);
+    EXPECT_EQ(d.UserCombo->currentText(), u"taro"_s);  // loading proposes nothing
+    EXPECT_EQ(d.BillLogEdit->text(), u"MY.LOG"_s);
+    EXPECT_EQ(d.BillIdEdit->text(), u"OLDID"_s);
+    d.UserCombo->setEditText(u"jiro"_s);
+    d.OKButtonClick();
+  });
+  f.PropertyButton->click();
+  Page(f, catalogue::kPatioPage, 0);
+  Next<TPATIOSetForm>([](TPATIOSetForm& d) {
+    EXPECT_FALSE(d.HandleEdit->isEnabled());
+    EXPECT_EQ(d.PasswordEdit->text(), u"p\"w"_s);
+    d.ServiceNameEdit->setText(u"Patio"_s);
+    d.Button2Click();
+  });
+  f.PropertyButton->click();
+  ExpectFile("[IDList]\nCount=2\nName0=taro\nID0=ABC00001\nName1=jiro\nID1=ABC00002\n\n"
+             "[NIFObject]\nCount=2\n0=bill\n1=Patio\n2=Patio\n\n"
+             "[bill]\nKind=General\nService="_sj + "課金情報"_sj + "\nAccess=D5\nLogFile=U1BILL.LOG\nId=ABC00002\n"
+             "User=jiro\nRoundService=no\nAccessDate=26/12/01\n\n"
+             "[AccessPatern]\nCount=1\n0=R\n\n[AccessPatern_R]\nCount=2\n0=Patio\n1=bill\n\n"
+             "[Patio]\nKind=Patio\nId=OWNER01\nLogFile=pat\nPassword=p\\\"w\nHandle=me\nAlreadyRead=no\nAccess=A\n"
+             "MES3Access=A\n");
+}
+
+TEST_F(ServiceCommandsTest, ACheckThatFailsWritesNothing) {
+  Given("[NIFObject]\nCount=0\n");
+  TDravel& f = Main();
+  Page(f, catalogue::kForumPage, -1);
+  Next<TForumParamSetForm>([](TForumParamSetForm& d) {
+    d.ForumNameEdit->setText(u"F"_s);
+    d.GoCommandEdit->setText(u"FWIN"_s);
+    d.LogBaseNameEdit->setText(u"toolong"_s);
+    d.Button1Click();  // refused: the dialog stays open, and the member gives up
+    d.reject();
+  });
+  f.AddSpeedButton->click();
+  EXPECT_EQ(rec_.Texts("box"), Texts{"ログファイルベース名は6文字までです"_sj});
+  ExpectFile("[NIFObject]\nCount=0\n");
+  EXPECT_FALSE(platform::DirectoryExists(logs_ + "toolong"));
+}
+
 TEST_F(ServiceCommandsTest, EditingAClippingServiceGoesToTheClippingDialog) {
   Given("[NIFObject]\nCount=1\n0=clip\n\n[clip]\nKind=General\nService=クリッピングサービス\n"_sj);
   TDravel& f = Main();
