@@ -7,6 +7,7 @@
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_menu_commands_qt.h"
 #include "catalogue/main_window_start.h"
+#include "catalogue/service_commands_qt.h"
 #include "catalogue/session_windows_qt.h"
 #include "platform/fonts_qt.h"
 #include "platform/help_window_qt.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   catalogue::SetCommandLine(catalogue::JoinArguments(argc, argv));
   catalogue::InstallSessionWindows();
   catalogue::InstallMainMenuCommands();
+  catalogue::InstallServiceCommands();
   browse::InstallForumBrowser();
   browse::InstallPadCommands();
   // The only window made at start; the program ends when it closes.
