@@ -591,7 +591,7 @@ TEST_F(MainWindowTest, HelpCommandsAndPages) {
   platform::HelpWindow w;
   w.ShowTopic("Marvoli.HLP", "SetAccess");
   EXPECT_TRUE(w.Browser()->toPlainText().contains(u"巡回スケジュール"_s));
-  EXPECT_EQ(w.windowTitle(), u"巡回スケジュール - Marvoli.HLP"_s);
+  EXPECT_EQ(w.windowTitle(), u"アクセス設定 - Marvoli.HLP"_s);
   w.ShowTopic("Marvoli.HLP", "NoSuchTopic");
   EXPECT_TRUE(w.Browser()->toPlainText().contains(u"NoSuchTopic"_s));
 }
