@@ -139,12 +139,15 @@ void TDirSelForm::DriveComboBox1Change() {
   if (i >= 0) SetFolder(platform::RawString(DriveComboBox1->itemData(i).toByteArray()));
 }
 
-void TDirSelForm::DirectoryListBox1Change() {
+std::string TDirSelForm::ShownFolder() const {
   QListWidgetItem* item = DirectoryListBox1->currentItem();
-  DirectoryEdit->setText(platform::ToQString(item ? platform::RawString(item->data(kPathRole).toByteArray()) : folder_));
+  return item ? platform::RawString(item->data(kPathRole).toByteArray()) : folder_;
 }
 
+void TDirSelForm::DirectoryListBox1Change() { DirectoryEdit->setText(platform::ToQString(ShownFolder())); }
+
 void TDirSelForm::OKButtonClick() {
-  ChosenFolder = platform::WithSlash(folder_);
+  // The folder the edit shows: a row clicked but not opened is chosen too.
+  ChosenFolder = platform::WithSlash(ShownFolder());
   accept();
 }
