@@ -89,7 +89,8 @@ TDirSelForm::TDirSelForm(QWidget* parent) : QDialog(parent) {
       DirectoryListBox1Change();
     });
   });
-  connect(DirectoryListBox1, &QListWidget::itemClicked, this,
+  // A click or an arrow key: the edit always shows the row that OK would take.
+  connect(DirectoryListBox1, &QListWidget::currentRowChanged, this,
           [this] { platform::Guarded([this] { DirectoryListBox1Change(); }); });
   connect(OKButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

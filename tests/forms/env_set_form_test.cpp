@@ -492,10 +492,10 @@ TEST_F(EnvSetFormTest, TheFolderChooserWalksFoldersAndEndsItsChoiceWithASlash) {
   EXPECT_EQ(d.Folder(), "/");
   d.OKButtonClick();
   EXPECT_EQ(d.ChosenFolder, "/");
-  // A folder clicked but not opened is the one the edit shows, and OK takes it.
+  // A folder moved onto (by click or arrow key) but not opened is the one the
+  // edit shows, and OK takes it.
   d.SetFolder(platform::FromSysPath(env_.Root()));
   d.DirectoryListBox1->setCurrentRow(d.DirectoryListBox1->count() - 1);
-  d.DirectoryListBox1Change();
   const std::string clicked = platform::FromSysPath(env_.Root()) + "/b";
   EXPECT_EQ(d.DirectoryEdit->text(), platform::ToQString(clicked));
   d.OKButtonClick();
