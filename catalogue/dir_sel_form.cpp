@@ -89,7 +89,8 @@ TDirSelForm::TDirSelForm(QWidget* parent) : QDialog(parent) {
       DirectoryListBox1Change();
     });
   });
-  connect(DirectoryListBox1, &QListWidget::itemClicked, this,
+  // A click or an arrow key: the edit always shows the row that OK would take.
+  connect(DirectoryListBox1, &QListWidget::currentRowChanged, this,
           [this] { platform::Guarded([this] { DirectoryListBox1Change(); }); });
   connect(OKButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -139,12 +140,15 @@ void TDirSelForm::DriveComboBox1Change() {
   if (i >= 0) SetFolder(platform::RawString(DriveComboBox1->itemData(i).toByteArray()));
 }
 
-void TDirSelForm::DirectoryListBox1Change() {
+std::string TDirSelForm::ShownFolder() const {
   QListWidgetItem* item = DirectoryListBox1->currentItem();
-  DirectoryEdit->setText(platform::ToQString(item ? platform::RawString(item->data(kPathRole).toByteArray()) : folder_));
+  return item ? platform::RawString(item->data(kPathRole).toByteArray()) : folder_;
 }
 
+void TDirSelForm::DirectoryListBox1Change() { DirectoryEdit->setText(platform::ToQString(ShownFolder())); }
+
 void TDirSelForm::OKButtonClick() {
-  ChosenFolder = platform::WithSlash(folder_);
+  // The folder the edit shows: a row clicked but not opened is chosen too.
+  ChosenFolder = platform::WithSlash(ShownFolder());
   accept();
 }

@@ -35,5 +35,7 @@ class TDirSelForm : public QDialog {
 
  private:
   void FillList();
+  // The selected row's folder, else the folder the list shows.
+  std::string ShownFolder() const;
   std::string folder_;
 };

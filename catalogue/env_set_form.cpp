@@ -512,19 +512,21 @@ void TEnvSetForm::ClearMemberEdits() {
 }
 
 void TEnvSetForm::AddButtonClick() {
-  if (members_.Count() >= catalogue::kMaxMembers) {
-    platform::Warn("登録数は１０個までです"_sj);
-    return;
-  }
   // Every field converts before the table changes.
   const std::string name = platform::TypedText(IDNameEdit->text(), u"ユーザー名"_s);
   const std::string id = platform::TypedText(NIFIDEdit->text(), u"NIFTY-Serve ID"_s);
   const std::string password =
       PassNotSaveCheck->isChecked() ? std::string() : platform::TypedText(PasswordEdit->text(), u"Password"_s);
   const std::string mail = platform::TypedText(MailLogFileEdit->text(), u"メールのログファイル名"_s);
-  if (members_.Add(name, id, password, mail) == catalogue::MemberTable::AddResult::UnsafeId) {
-    platform::Warn(catalogue::UnusableMemberIdMessage(id));
-    return;
+  switch (members_.Add(name, id, password, mail)) {
+    case catalogue::MemberTable::AddResult::Full:
+      platform::Warn("登録数は１０個までです"_sj);
+      return;
+    case catalogue::MemberTable::AddResult::UnsafeId:
+      platform::Warn(catalogue::UnusableMemberIdMessage(id));
+      return;
+    default:
+      break;
   }
   {
     const QSignalBlocker block(IDList);

@@ -49,11 +49,12 @@ void MemberTable::SetRows(std::vector<MemberRow> rows) {
 
 MemberTable::AddResult MemberTable::Add(const std::string& name, const std::string& id,
                                         const std::string& password, const std::string& mail) {
-  if (Count() >= kMaxMembers) return AddResult::Full;
-  if (!IsUsableMemberId(id)) return AddResult::UnsafeId;
-  AddResult result = AddResult::Updated;
   auto it = rows_.begin();
   while (it != rows_.end() && it->name != name) ++it;
+  // Only a new member needs room: a registered one is updated also when ten are.
+  if (it == rows_.end() && Count() >= kMaxMembers) return AddResult::Full;
+  if (!IsUsableMemberId(id)) return AddResult::UnsafeId;
+  AddResult result = AddResult::Updated;
   if (it == rows_.end()) {
     rows_.push_back(MemberRow{name, "", "", ""});
     it = rows_.end() - 1;

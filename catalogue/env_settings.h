@@ -33,9 +33,9 @@ class MemberTable {
   void SetRows(std::vector<MemberRow> rows);
   int Count() const { return static_cast<int>(rows_.size()); }
 
-  // Adds a member, or updates the first one of the same name (exact); refused
-  // while ten members are registered (also an update) and for a member ID that
-  // cannot be part of a file name. An empty mail log becomes "Mail".
+  // Adds a member, or updates the first one of the same name (exact); a new
+  // member is refused while ten are registered, and any member whose ID cannot
+  // be part of a file name. An empty mail log becomes "Mail".
   AddResult Add(const std::string& name, const std::string& id, const std::string& password,
                 const std::string& mail);
   // Later rows move up by one; a row outside the table changes nothing.

@@ -245,7 +245,7 @@ TEST_F(EnvSetFormTest, AStoredColourThatIsNoNumberStopsBeforeTheDialog) {
   EXPECT_EQ(messages_.Texts("error").size(), 1u);
 }
 
-TEST_F(EnvSetFormTest, TenMembersRefuseEvenAnUpdate) {
+TEST_F(EnvSetFormTest, TenMembersRefuseANewOneButNotAnUpdate) {
   std::string ids = "[IDList]\nCount=10\n";
   for (int i = 0; i < 10; ++i) {
     const std::string n = std::to_string(i);
@@ -253,22 +253,36 @@ TEST_F(EnvSetFormTest, TenMembersRefuseEvenAnUpdate) {
   }
   Given(Header() + "\n" + ids);
   RunSettings([&](TEnvSetForm& f) {
+    // A new name is refused and changes nothing.
+    f.IDNameEdit->setText(u"u10"_s);
+    f.NIFIDEdit->setText(u"NEW"_s);
+    f.AddButtonClick();
+    EXPECT_EQ(messages_.Texts("box"), std::vector<std::string>{"登録数は１０個までです"_sj});
+    EXPECT_EQ(f.Members().Count(), 10);
+    EXPECT_EQ(f.IDList->count(), 10);
+    // The mail log changes only through Add: a registered member is still updated.
     Select(f, 3);
     f.NIFIDEdit->setText(u"CHANGED"_s);
+    f.PassNotSaveCheck->setChecked(false);
     f.PasswordEdit->setText(u"pw"_s);
     f.MailLogFileEdit->setText(u"m3"_s);
     f.AddButtonClick();
-    EXPECT_EQ(messages_.Texts("box"), std::vector<std::string>{"登録数は１０個までです"_sj});
-    EXPECT_EQ(f.Members().Rows()[3], (catalogue::MemberRow{"u3", "ID3", "", "Mail"}));
+    EXPECT_EQ(messages_.Texts("box").size(), 1u);
+    EXPECT_EQ(f.Members().Rows()[3], (catalogue::MemberRow{"u3", "CHANGED", "pw", "m3"}));
     EXPECT_EQ(f.IDList->count(), 10);
-    // Leaving the ID and password edits still changes the selected row.
+    // Leaving the ID and password edits changes the selected row.
+    Select(f, 4);
+    f.NIFIDEdit->setText(u"ID4B"_s);
+    f.PasswordEdit->setText(u"pw4"_s);
     f.NIFIDEditExit();
     f.PasswordEditExit();
-    EXPECT_EQ(f.Members().Rows()[3], (catalogue::MemberRow{"u3", "CHANGED", "pw", "Mail"}));
+    EXPECT_EQ(f.Members().Rows()[4], (catalogue::MemberRow{"u4", "ID4B", "pw4", "Mail"}));
     f.OKButtonClick();
   });
   EXPECT_EQ(engine::LookupUser("u3").memberId, "CHANGED");
   EXPECT_EQ(engine::LookupUser("u3").password, "pw");
+  EXPECT_EQ(engine::LookupUser("u3").mailLog, "m3");
+  EXPECT_EQ(engine::LookupUser("u4").password, "pw4");
 }
 
 TEST_F(EnvSetFormTest, AMemberIdUnsafeInAFileNameIsRefused) {
@@ -478,6 +492,14 @@ TEST_F(EnvSetFormTest, TheFolderChooserWalksFoldersAndEndsItsChoiceWithASlash) {
   EXPECT_EQ(d.Folder(), "/");
   d.OKButtonClick();
   EXPECT_EQ(d.ChosenFolder, "/");
+  // A folder moved onto (by click or arrow key) but not opened is the one the
+  // edit shows, and OK takes it.
+  d.SetFolder(platform::FromSysPath(env_.Root()));
+  d.DirectoryListBox1->setCurrentRow(d.DirectoryListBox1->count() - 1);
+  const std::string clicked = platform::FromSysPath(env_.Root()) + "/b";
+  EXPECT_EQ(d.DirectoryEdit->text(), platform::ToQString(clicked));
+  d.OKButtonClick();
+  EXPECT_EQ(d.ChosenFolder, clicked + "/");
 }
 
 }  // namespace

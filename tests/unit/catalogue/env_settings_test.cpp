@@ -54,7 +54,10 @@ TEST_F(EnvSettingsTest, TheWorkingCopyHoldsTenMembersAndUpdatesByExactName) {
   t.Remove(9);
   using R = catalogue::MemberTable::AddResult;
   EXPECT_EQ(t.Add("U1", "N", "p", ""), R::Added);  // names compare with case
-  EXPECT_EQ(t.Add("U1", "N", "p", ""), R::Full);
+  EXPECT_EQ(t.Add("U2", "N", "p", ""), R::Full);
+  // Ten registered still lets a member be updated.
+  EXPECT_EQ(t.Add("U1", "N9", "p9", "m9"), R::Updated);
+  EXPECT_EQ(t.Rows()[9], (catalogue::MemberRow{"U1", "N9", "p9", "m9"}));
   t.Remove(9);
   EXPECT_EQ(t.Add("u1", "N2", "p2", "m"), R::Updated);
   EXPECT_EQ(t.Rows()[1], (catalogue::MemberRow{"u1", "N2", "p2", "m"}));
