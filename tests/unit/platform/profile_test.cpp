@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -197,4 +198,87 @@ TEST(Profile, AProcessKilledWhileWritingNeverLeavesATornFile) {
     // Whatever moment the kill hit, the file is the whole old or the whole new text.
     EXPECT_EQ(Contents(ini), whole);
   }
+}
+
+TEST(Profile, ValuesWithBlanksAtTheEndsOrEnclosingQuotesReadBackAsWritten) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  const std::string values[] = {"  lead", "trail ", "\tboth\t", " ", "\"q\"", "'x'", "\"\"", "\"half", "a\"b\"",
+                                "\"", "plain", ""};
+  for (size_t i = 0; i < std::size(values); ++i) ini.WriteString("S", "k" + std::to_string(i), values[i]);
+  ProfileFile fresh("Marvoli.INI");
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(fresh.ReadString("S", "k" + std::to_string(i), "<missing>"), values[i]) << i;
+  // Only what the reader would change gets the extra quotes.
+  std::string text = Contents(ini);
+  EXPECT_NE(text.find("\r\nk0=\"  lead\"\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nk4=\"\"q\"\"\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nk7=\"half\r\nk8=a\"b\"\r\n"), std::string::npos) << text;
+}
+
+TEST(Profile, AValueCutOnReadingNeverSplitsADoubleByteCharacter) {
+  testing_support::TempEnv env;
+  std::string path = env.Windows() + "Marvoli.INI";
+  std::string x254(254, 'x');
+  Put(path, "[S]\r\nSplit=" + x254 + "ア"_sj + "tail\r\nWhole=" + x254 + "yア"_sj + "\r\n");
+  ProfileFile ini(path);
+  EXPECT_EQ(ini.ReadString("S", "Split", ""), x254);
+  EXPECT_EQ(ini.ReadString("S", "Whole", ""), x254 + "y");
+}
+
+namespace {
+
+// Another program rewrites the file in place: same inode, same size.
+void RewriteInPlace(const std::string& path, const std::string& bytes) {
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = ::open(path.c_str(), O_WRONLY);
+    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    _exit(ok && ::close(fd) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+long long MtimeNs(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+TEST(Profile, AnotherProgramsRewriteInPlaceKeepingTheSizeIsSeenAtTheNextRead) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "k", ""), "old");
+  long long before = MtimeNs(ini.Path());
+  // A moment later, past the file system's timestamp granularity.
+  for (int i = 0; i < 300 && MtimeNs(ini.Path()) == before; ++i) {
+    usleep(10000);
+    RewriteInPlace(ini.Path(), "[S]\r\nk=new\r\n");
+  }
+  ASSERT_NE(MtimeNs(ini.Path()), before) << "the file's time never moved";
+  EXPECT_EQ(Contents(ini).size(), std::string("[S]\r\nk=old\r\n").size());
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "k", ""), "new");
+}
+
+TEST(Profile, ARewriteThatLeavesTheStampAsItWasIsSeenByTheNextObject) {
+  // Within one tick of the file system's clock a rewrite in place can leave
+  // inode, size and time as they were; here the time is put back by hand.
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "k", ""), "old");
+  struct stat st;
+  ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
+  RewriteInPlace(ini.Path(), "[S]\r\nk=new\r\n");
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, ini.Path().c_str(), times, 0), 0);
+  ASSERT_EQ(MtimeNs(ini.Path()), static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "k", ""), "new");
 }
