@@ -3,6 +3,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
@@ -30,8 +32,6 @@ std::string_view TrimView(std::string_view s) {
 std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 std::string_view CutView(std::string_view name) { return name.substr(0, std::min(name.size(), kNameMax)); }
-
-std::string NameKey(std::string_view name) { return AsciiUpper(TrimView(CutView(name))); }
 
 std::string CutName(const std::string& name) { return std::string(CutView(name)); }
 
@@ -70,122 +70,242 @@ bool ParseProfileInteger(const std::string& text, long long& out) {
 
 enum class Kind : unsigned char { Other, Header, Key };
 
-struct Line {
-  std::string text;  // the raw line, without its line end
-  std::string name;  // section or key name, upper-cased for lookup
-  Kind kind = Kind::Other;
+// A trimmed name at most 127 bytes long, folded as the profile service
+// compares names (ASCII letters outside double-byte characters), with its hash.
+struct Folded {
+  char b[kNameMax];
+  std::size_t n = 0;
+  std::uint64_t hash = 1469598103934665603ULL;
+
+  explicit Folded(std::string_view s) {
+    for (std::size_t i = 0; i < s.size() && n < kNameMax; ++i) {
+      char c = s[i];
+      if (IsLeadByte(c)) {
+        Put(c);
+        if (i + 1 < s.size()) Put(s[++i]);
+        continue;
+      }
+      Put(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+  }
+  void Put(char c) {
+    b[n++] = c;
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  }
+  bool operator==(const Folded& o) const { return n == o.n && std::memcmp(b, o.b, n) == 0; }
 };
 
-Line Classify(std::string_view raw) {
-  Line line{std::string(raw), std::string(), Kind::Other};
+// The part of a section or key name that counts: cut to 127 bytes, then trimmed.
+std::string_view NameView(std::string_view name) { return TrimView(CutView(name)); }
+
+// One line: where its text is, what it is and where its name lies in it.
+struct Rec {
+  std::uint32_t off = 0, len = 0;
+  std::uint32_t nameOff = 0, nameLen = 0;
+  Kind kind = Kind::Other;
+  bool added = false;  // in the texts changed since the last read or write
+};
+
+Rec Classify(std::string_view raw) {
+  Rec r;
+  r.len = static_cast<std::uint32_t>(raw.size());
   std::string_view t = TrimView(raw);
+  auto nameAt = [&](std::string_view name) {
+    std::string_view v = NameView(name);
+    r.nameOff = static_cast<std::uint32_t>(v.data() - raw.data());
+    r.nameLen = static_cast<std::uint32_t>(v.size());
+  };
   if (!t.empty() && t[0] == '[') {
     size_t close = t.find(']');
-    line.kind = Kind::Header;
-    line.name = NameKey(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    r.kind = Kind::Header;
+    nameAt(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
   } else if (!t.empty() && t[0] != ';') {
     size_t eq = t.find('=');
     if (eq != std::string_view::npos) {
-      line.kind = Kind::Key;
-      line.name = NameKey(t.substr(0, eq));
+      r.kind = Kind::Key;
+      nameAt(t.substr(0, eq));
     }
   }
-  return line;
+  return r;
 }
 
-// One section: its header and the lines up to the next header, with the first
-// line of each key name indexed.
-struct Section {
-  Line header;
-  std::vector<Line> body;
-  std::unordered_map<std::string, size_t> keys;
+// Names by hash, in file order within one hash.
+using NameIndex = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
 
-  void Add(Line line) {
-    if (line.kind == Kind::Key) keys.emplace(line.name, body.size());
-    body.push_back(std::move(line));
+void SortIndex(NameIndex& index) {
+  std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+void AddToIndex(NameIndex& index, std::uint64_t hash, std::uint32_t value) {
+  auto at = std::upper_bound(index.begin(), index.end(), hash, [](std::uint64_t h, const auto& e) { return h < e.first; });
+  index.insert(at, {hash, value});
+}
+
+// The first entry whose name, as nameOf gives it, folds to q.
+template <typename NameOf>
+const std::uint32_t* FindInIndex(const NameIndex& index, const Folded& q, NameOf nameOf) {
+  auto it = std::lower_bound(index.begin(), index.end(), q.hash, [](const auto& e, std::uint64_t h) { return e.first < h; });
+  for (; it != index.end() && it->first == q.hash; ++it)
+    if (Folded(nameOf(it->second)) == q) return &it->second;
+  return nullptr;
+}
+
+struct Section {
+  std::uint32_t header = 0;          // line id
+  std::vector<std::uint32_t> body;   // line ids up to the next header
+  NameIndex keys;                    // key lines by name
+};
+
+// The file as lines grouped by section, in file order. Line texts stay in the
+// file's bytes as read or last written; a changed line's new text is kept
+// beside them until the next write gathers both.
+class Doc {
+ public:
+  const std::string& Text() const { return text_; }
+
+  void Parse(std::string bytes) {
+    text_ = std::move(bytes);
+    added_.clear();
+    recs_.clear();
+    preamble_.clear();
+    sections_.clear();
+    index_.clear();
+    const std::string& t = text_;
+    size_t i = 0, n = t.size();
+    while (i < n) {
+      size_t e = i;
+      while (e < n && t[e] != '\r' && t[e] != '\n') ++e;
+      Rec r = Classify(std::string_view(t).substr(i, e - i));
+      r.off = static_cast<std::uint32_t>(i);
+      std::uint32_t id = static_cast<std::uint32_t>(recs_.size());
+      recs_.push_back(r);
+      if (r.kind == Kind::Header) {
+        if (!sections_.empty()) SortIndex(sections_.back().keys);
+        index_.push_back({Folded(Name(id)).hash, static_cast<std::uint32_t>(sections_.size())});
+        sections_.push_back(Section{id, {}, {}});
+      } else if (sections_.empty()) {
+        preamble_.push_back(id);
+      } else {
+        AddLine(sections_.back(), id, false);
+      }
+      if (e < n && t[e] == '\r' && e + 1 < n && t[e + 1] == '\n') ++e;
+      i = e + 1;
+    }
+    if (!sections_.empty()) SortIndex(sections_.back().keys);
+    SortIndex(index_);
   }
-  const Line* Find(const std::string& upperKey) const {
-    auto it = keys.find(upperKey);
-    return it == keys.end() ? nullptr : &body[it->second];
+
+  std::string_view Line(std::uint32_t id) const {
+    const Rec& r = recs_[id];
+    return std::string_view(r.added ? added_ : text_).substr(r.off, r.len);
+  }
+  std::string_view Name(std::uint32_t id) const { return Line(id).substr(recs_[id].nameOff, recs_[id].nameLen); }
+  Kind KindOf(std::uint32_t id) const { return recs_[id].kind; }
+
+  const std::vector<Section>& Sections() const { return sections_; }
+  Section* Find(std::string_view section) {
+    const std::uint32_t* at =
+        FindInIndex(index_, Folded(NameView(section)), [this](std::uint32_t s) { return Name(sections_[s].header); });
+    return at ? &sections_[*at] : nullptr;
+  }
+  const Section* Find(std::string_view section) const { return const_cast<Doc*>(this)->Find(section); }
+  const std::uint32_t* FindKey(const Section& s, std::string_view key) const {
+    return FindInIndex(s.keys, Folded(NameView(key)), [this](std::uint32_t id) { return Name(id); });
+  }
+
+  // A new line of text; its id.
+  std::uint32_t NewLine(std::string_view text) {
+    recs_.push_back(Rec{});
+    std::uint32_t id = static_cast<std::uint32_t>(recs_.size() - 1);
+    SetLine(id, text);
+    return id;
+  }
+  // The line takes a new text of the same kind and name.
+  void SetLine(std::uint32_t id, std::string_view text) {
+    Rec r = Classify(text);
+    r.off = static_cast<std::uint32_t>(added_.size());
+    r.added = true;
+    added_.append(text);
+    recs_[id] = r;
+  }
+
+  std::string_view LastLine() const {
+    if (sections_.empty()) return preamble_.empty() ? std::string_view() : Line(preamble_.back());
+    const Section& s = sections_.back();
+    return Line(s.body.empty() ? s.header : s.body.back());
+  }
+  void AppendLine(std::uint32_t id) {
+    if (sections_.empty()) preamble_.push_back(id);
+    else AddLine(sections_.back(), id, true);
+  }
+  void AppendSection(std::uint32_t header) {
+    AddToIndex(index_, Folded(Name(header)).hash, static_cast<std::uint32_t>(sections_.size()));
+    sections_.push_back(Section{header, {}, {}});
   }
   // A new key goes after the section's last key, before any blank or comment
   // lines that end it.
-  void InsertKey(Line line) {
-    size_t at = body.size();
-    while (at > 0 && body[at - 1].kind != Kind::Key) --at;
-    for (auto& [name, index] : keys)
-      if (index >= at) ++index;
-    keys.emplace(line.name, at);
-    body.insert(body.begin() + static_cast<long>(at), std::move(line));
+  void InsertKey(Section& s, std::uint32_t id) {
+    size_t at = s.body.size();
+    while (at > 0 && recs_[s.body[at - 1]].kind != Kind::Key) --at;
+    s.body.insert(s.body.begin() + static_cast<long>(at), id);
+    AddToIndex(s.keys, Folded(Name(id)).hash, id);
   }
-};
+  void AddKey(Section& s, std::uint32_t id) { AddLine(s, id, true); }
+  Section& LastSection() { return sections_.back(); }
 
-// The file as lines, grouped by section, in file order.
-struct Doc {
-  std::vector<Line> preamble;  // before the first header
-  std::vector<Section> sections;
-  std::unordered_map<std::string, size_t> index;  // the first section of each name
-
-  void Clear() {
-    preamble.clear();
-    sections.clear();
-    index.clear();
-  }
-  void Reindex() {
-    index.clear();
-    for (size_t i = 0; i < sections.size(); ++i) index.emplace(sections[i].header.name, i);
-  }
-  Section* Find(const std::string& upperName) {
-    auto it = index.find(upperName);
-    return it == index.end() ? nullptr : &sections[it->second];
-  }
-  const Section* Find(const std::string& upperName) const { return const_cast<Doc*>(this)->Find(upperName); }
-
-  // Lines end at CR LF, LF or CR; a final line end adds no empty line.
-  void Parse(const std::string& bytes) {
-    Clear();
-    size_t i = 0, n = bytes.size();
-    while (i < n) {
-      size_t e = i;
-      while (e < n && bytes[e] != '\r' && bytes[e] != '\n') ++e;
-      Line line = Classify(std::string_view(bytes).substr(i, e - i));
-      if (line.kind == Kind::Header) {
-        index.emplace(line.name, sections.size());
-        sections.push_back(Section{std::move(line), {}, {}});
-      } else if (sections.empty()) {
-        preamble.push_back(std::move(line));
-      } else {
-        sections.back().Add(std::move(line));
-      }
-      if (e < n && bytes[e] == '\r' && e + 1 < n && bytes[e + 1] == '\n') ++e;
-      i = e + 1;
-    }
+  // Every section of the name; false when there was none.
+  bool Erase(std::string_view section) {
+    Folded q(NameView(section));
+    size_t before = sections_.size();
+    std::erase_if(sections_, [&](const Section& s) { return Folded(Name(s.header)) == q; });
+    if (sections_.size() == before) return false;
+    index_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i)
+      index_.push_back({Folded(Name(sections_[i].header)).hash, static_cast<std::uint32_t>(i)});
+    SortIndex(index_);
+    return true;
   }
 
-  std::string Join(size_t sizeHint) const {
+  // The file's new text; the lines then refer to it alone.
+  const std::string& Join() {
     std::string out;
-    out.reserve(sizeHint + 64);
-    auto put = [&out](const Line& l) {
-      out += l.text;
+    out.reserve(text_.size() + added_.size() + 64);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;
+    auto put = [&](std::uint32_t id) {
+      moved.push_back({id, static_cast<std::uint32_t>(out.size())});
+      out += Line(id);
       out += "\r\n";
     };
-    for (const Line& l : preamble) put(l);
-    for (const Section& s : sections) {
+    for (std::uint32_t id : preamble_) put(id);
+    for (const Section& s : sections_) {
       put(s.header);
-      for (const Line& l : s.body) put(l);
+      for (std::uint32_t id : s.body) put(id);
     }
-    return out;
+    for (const auto& [id, off] : moved) {
+      recs_[id].off = off;
+      recs_[id].added = false;
+    }
+    added_.clear();
+    text_ = std::move(out);
+    return text_;
   }
 
-  const Line* LastLine() const {
-    if (sections.empty()) return preamble.empty() ? nullptr : &preamble.back();
-    const Section& s = sections.back();
-    return s.body.empty() ? &s.header : &s.body.back();
+ private:
+  void AddLine(Section& s, std::uint32_t id, bool keepSorted) {
+    if (recs_[id].kind == Kind::Key) {
+      std::uint64_t h = Folded(Name(id)).hash;
+      if (keepSorted) AddToIndex(s.keys, h, id);
+      else s.keys.push_back({h, id});
+    }
+    s.body.push_back(id);
   }
-  void AppendLine(Line line) {
-    if (sections.empty()) preamble.push_back(std::move(line));
-    else sections.back().Add(std::move(line));
-  }
+
+  std::string text_;
+  std::string added_;
+  std::vector<Rec> recs_;
+  std::vector<std::uint32_t> preamble_;
+  std::vector<Section> sections_;
+  NameIndex index_;  // sections by name
 };
 
 long long RealTimeNs() {
@@ -213,18 +333,16 @@ struct ProfileFile::Shared {
   // Read long enough after its modification time that any later change moves
   // the stamp; until then a new object compares the file's bytes.
   bool settled = false;
-  std::string bytes;  // the file's text as last read or written
   Doc doc;
 
-  // From the current text of the file, read after its stamp was taken.
+  // The stamp was taken before the file's text was read.
   void Load(bool fileExists, const FileStamp& st, long long readAtNs, std::string text) {
-    doc.Parse(text);
-    Accept(fileExists, st, readAtNs, std::move(text));
+    doc.Parse(std::move(text));
+    Accept(fileExists, st, readAtNs);
   }
-  void Accept(bool fileExists, const FileStamp& st, long long readAtNs, std::string text) {
+  void Accept(bool fileExists, const FileStamp& st, long long readAtNs) {
     exists = fileExists;
     stamp = st;
-    bytes = std::move(text);
     settled = !exists || readAtNs - st.mtimeNs > StampGranularityNs(st.mtimeNs);
     valid = true;
   }
@@ -255,8 +373,7 @@ std::shared_ptr<ProfileFile::Shared> ProfileFile::SharedFor(const std::string& p
 
 namespace {
 
-std::string ValueOf(const Line& line) {
-  std::string_view t = line.text;
+std::string ValueOf(std::string_view t) {
   std::string_view v = TrimView(t.substr(t.find('=') + 1));
   if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
   // As everywhere else, the cut never splits a double-byte character.
@@ -307,8 +424,8 @@ void ProfileFile::Refresh() const {
     return;
   }
   // The stamp could not tell: the same text needs no new parse.
-  if (sh.valid && sh.exists && st == sh.stamp && *bytes == sh.bytes) {
-    sh.Accept(true, st, at, std::move(*bytes));
+  if (sh.valid && sh.exists && st == sh.stamp && *bytes == sh.doc.Text()) {
+    sh.Accept(true, st, at);
     return;
   }
   sh.Load(true, st, at, std::move(*bytes));
@@ -317,11 +434,12 @@ void ProfileFile::Refresh() const {
 std::optional<std::string> ProfileFile::Lookup(const std::string& section, const std::string& key) const {
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
-  const Section* s = shared_->doc.Find(NameKey(section));
+  const Doc& doc = shared_->doc;
+  const Section* s = doc.Find(section);
   if (!s) return std::nullopt;
-  const Line* line = s->Find(NameKey(key));
+  const std::uint32_t* line = doc.FindKey(*s, key);
   if (!line) return std::nullopt;
-  return ValueOf(*line);
+  return ValueOf(doc.Line(*line));
 }
 
 std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
@@ -347,12 +465,13 @@ std::vector<std::string> ProfileFile::ReadSection(const std::string& section) co
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
   std::vector<std::string> keys;
-  const Section* s = shared_->doc.Find(NameKey(section));
+  const Doc& doc = shared_->doc;
+  const Section* s = doc.Find(section);
   if (!s) return keys;
   size_t total = 0;
-  for (const Line& line : s->body) {
-    if (line.kind != Kind::Key) continue;
-    std::string_view t = line.text;
+  for (std::uint32_t id : s->body) {
+    if (doc.KindOf(id) != Kind::Key) continue;
+    std::string_view t = doc.Line(id);
     std::string name = CutName(Trim(t.substr(0, t.find('='))));
     total += name.size() + 1;
     if (total > 8192) break;
@@ -365,8 +484,9 @@ std::vector<std::string> ProfileFile::ReadSections() const {
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
   std::vector<std::string> names;
-  for (const Section& s : shared_->doc.sections) {
-    std::string_view t = TrimView(s.header.text);
+  const Doc& doc = shared_->doc;
+  for (const Section& s : doc.Sections()) {
+    std::string_view t = TrimView(doc.Line(s.header));
     size_t close = t.find(']');
     names.push_back(CutName(std::string(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1))));
   }
@@ -376,7 +496,7 @@ std::vector<std::string> ProfileFile::ReadSections() const {
 bool ProfileFile::SectionExists(const std::string& section) const {
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
-  return shared_->doc.Find(NameKey(section)) != nullptr;
+  return shared_->doc.Find(section) != nullptr;
 }
 
 void ProfileFile::Fail() const { throw WriteError(path_ + " "_sj + "に書き込めません"_sj); }
@@ -385,15 +505,14 @@ void ProfileFile::Fail() const { throw WriteError(path_ + " "_sj + "に書き込
 // write of the file and one rename; the form is already what the file holds.
 void ProfileFile::Store() {
   Shared& sh = *shared_;
-  std::string bytes = sh.doc.Join(sh.bytes.size());
   long long at = RealTimeNs();
   FileStamp st;
-  if (!WriteFileAtomic(path_, bytes, 0600, &st)) {
+  if (!WriteFileAtomic(path_, sh.doc.Join(), 0600, &st)) {
     // The form no longer matches the file: the next read parses it again.
     sh.valid = false;
     Fail();
   }
-  sh.Accept(true, st, at, std::move(bytes));
+  sh.Accept(true, st, at);
 }
 
 void ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -408,22 +527,18 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
   Doc& doc = shared_->doc;
-  std::string upSec = NameKey(sec);
-  std::string upKey = NameKey(k);
-  Section* s = doc.Find(upSec);
+  std::string line = k + "=" + stored;
+  Section* s = doc.Find(sec);
   if (!s) {
-    const Line* last = doc.LastLine();
-    if (last && !TrimView(last->text).empty()) doc.AppendLine(Line{});
-    doc.index.emplace(upSec, doc.sections.size());
-    doc.sections.push_back(Section{Line{"[" + sec + "]", upSec, Kind::Header}, {}, {}});
-    doc.sections.back().Add(Line{k + "=" + stored, upKey, Kind::Key});
-  } else if (auto it = s->keys.find(upKey); it != s->keys.end()) {
+    if (!TrimView(doc.LastLine()).empty()) doc.AppendLine(doc.NewLine(""));
+    doc.AppendSection(doc.NewLine("[" + sec + "]"));
+    doc.AddKey(doc.LastSection(), doc.NewLine(line));
+  } else if (const std::uint32_t* id = doc.FindKey(*s, k)) {
     // The key keeps the spelling it has in the file.
-    Line& line = s->body[it->second];
-    std::string_view t = line.text;
-    line.text = Trim(t.substr(0, t.find('='))) + "=" + stored;
+    std::string_view t = doc.Line(*id);
+    doc.SetLine(*id, Trim(t.substr(0, t.find('='))) + "=" + stored);
   } else {
-    s->InsertKey(Line{k + "=" + stored, upKey, Kind::Key});
+    doc.InsertKey(*s, doc.NewLine(line));
   }
   Store();
 }
@@ -441,13 +556,7 @@ void ProfileFile::EraseSection(const std::string& section) {
   if (sec.find('\r') != std::string::npos || sec.find('\n') != std::string::npos) Fail();
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
-  Doc& doc = shared_->doc;
-  std::string up = NameKey(sec);
-  size_t before = doc.sections.size();
-  std::erase_if(doc.sections, [&up](const Section& s) { return s.header.name == up; });
-  if (doc.sections.size() == before) return;
-  doc.Reindex();
-  Store();
+  if (shared_->doc.Erase(sec)) Store();
 }
 
 }  // namespace platform
