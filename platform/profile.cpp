@@ -308,6 +308,23 @@ class Doc {
   NameIndex index_;  // sections by name
 };
 
+// The changes a write and an erase make to the parsed form.
+void ApplyWrite(Doc& doc, const std::string& sec, const std::string& k, const std::string& stored) {
+  std::string line = k + "=" + stored;
+  Section* s = doc.Find(sec);
+  if (!s) {
+    if (!TrimView(doc.LastLine()).empty()) doc.AppendLine(doc.NewLine(""));
+    doc.AppendSection(doc.NewLine("[" + sec + "]"));
+    doc.AddKey(doc.LastSection(), doc.NewLine(line));
+  } else if (const std::uint32_t* id = doc.FindKey(*s, k)) {
+    // The key keeps the spelling it has in the file.
+    std::string_view t = doc.Line(*id);
+    doc.SetLine(*id, Trim(t.substr(0, t.find('='))) + "=" + stored);
+  } else {
+    doc.InsertKey(*s, doc.NewLine(line));
+  }
+}
+
 long long RealTimeNs() {
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
@@ -334,11 +351,26 @@ struct ProfileFile::Shared {
   // the stamp; until then a new object compares the file's bytes.
   bool settled = false;
   Doc doc;
+  // Writes held back by an Update, made again on a new text of the file.
+  struct Pending {
+    bool erase = false;
+    std::string section, key, stored;
+  };
+  std::vector<Pending> pending;
+  int holds = 0;
+
+  void Replay() {
+    for (const Pending& p : pending) {
+      if (p.erase) doc.Erase(p.section);
+      else ApplyWrite(doc, p.section, p.key, p.stored);
+    }
+  }
 
   // The stamp was taken before the file's text was read.
   void Load(bool fileExists, const FileStamp& st, long long readAtNs, std::string text) {
     doc.Parse(std::move(text));
     Accept(fileExists, st, readAtNs);
+    Replay();
   }
   void Accept(bool fileExists, const FileStamp& st, long long readAtNs) {
     exists = fileExists;
@@ -505,6 +537,7 @@ void ProfileFile::Fail() const { throw WriteError(path_ + " "_sj + "に書き込
 // write of the file and one rename; the form is already what the file holds.
 void ProfileFile::Store() {
   Shared& sh = *shared_;
+  if (sh.holds > 0) return;
   long long at = RealTimeNs();
   FileStamp st;
   if (!WriteFileAtomic(path_, sh.doc.Join(), 0600, &st)) {
@@ -526,20 +559,8 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
   std::string stored = StoredValue(value);
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
-  Doc& doc = shared_->doc;
-  std::string line = k + "=" + stored;
-  Section* s = doc.Find(sec);
-  if (!s) {
-    if (!TrimView(doc.LastLine()).empty()) doc.AppendLine(doc.NewLine(""));
-    doc.AppendSection(doc.NewLine("[" + sec + "]"));
-    doc.AddKey(doc.LastSection(), doc.NewLine(line));
-  } else if (const std::uint32_t* id = doc.FindKey(*s, k)) {
-    // The key keeps the spelling it has in the file.
-    std::string_view t = doc.Line(*id);
-    doc.SetLine(*id, Trim(t.substr(0, t.find('='))) + "=" + stored);
-  } else {
-    doc.InsertKey(*s, doc.NewLine(line));
-  }
+  ApplyWrite(shared_->doc, sec, k, stored);
+  if (shared_->holds > 0) shared_->pending.push_back({false, sec, k, stored});
   Store();
 }
 
@@ -556,7 +577,36 @@ void ProfileFile::EraseSection(const std::string& section) {
   if (sec.find('\r') != std::string::npos || sec.find('\n') != std::string::npos) Fail();
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
-  if (shared_->doc.Erase(sec)) Store();
+  if (!shared_->doc.Erase(sec)) return;
+  if (shared_->holds > 0) shared_->pending.push_back({true, sec, "", ""});
+  Store();
+}
+
+ProfileFile::Update::Update(ProfileFile& file) : file_(file) {
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  ++file_.shared_->holds;
+}
+
+ProfileFile::Update::~Update() {
+  if (done_) return;
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  Shared& sh = *file_.shared_;
+  if (--sh.holds > 0 || sh.pending.empty()) return;
+  // Nothing held back reaches the file: the next read takes the file as it is.
+  sh.pending.clear();
+  sh.valid = false;
+}
+
+void ProfileFile::Update::Commit() {
+  if (done_) return;
+  done_ = true;
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  Shared& sh = *file_.shared_;
+  if (--sh.holds > 0 || sh.pending.empty()) return;
+  // A change from outside in the meantime is kept: the writes are made again on it.
+  file_.Refresh();
+  sh.pending.clear();
+  file_.Store();
 }
 
 }  // namespace platform

@@ -34,6 +34,24 @@ class ProfileFile {
 
   const std::string& Path() const { return path_; }
 
+  // While an Update lives, the writes and erases made through any object of
+  // the file are held back and reach it together, in one replace, at Commit;
+  // every reader in this process sees them at once. An Update that ends
+  // without Commit (an exception on the way) leaves the file as it was.
+  class Update {
+   public:
+    explicit Update(ProfileFile& file);
+    ~Update();
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+    // Raises the write error; the file is then as it was before the Update.
+    void Commit();
+
+   private:
+    ProfileFile& file_;
+    bool done_ = false;
+  };
+
  private:
   struct Shared;
   static std::shared_ptr<Shared> SharedFor(const std::string& path);

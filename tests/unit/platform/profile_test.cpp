@@ -282,3 +282,50 @@ TEST(Profile, ARewriteThatLeavesTheStampAsItWasIsSeenByTheNextObject) {
   ASSERT_EQ(MtimeNs(ini.Path()), static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
   EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "k", ""), "new");
 }
+
+TEST(Profile, AnUpdateWritesItsKeysInOneReplaceOrNotAtAll) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "a", "0");
+  ini.WriteString("Gone", "x", "1");
+  const std::string before = Contents(ini);
+  {
+    ProfileFile::Update update(ini);
+    ini.WriteString("S", "a", "1");
+    ini.WriteString("S", "b", "2");
+    ProfileFile("Marvoli.INI").EraseSection("Gone");
+    // Held back from the file, seen by every reader here.
+    EXPECT_EQ(Contents(ini), before);
+    EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "a", ""), "1");
+    // Another program's change in the meantime is kept.
+    Put(ini.Path(), "[S]\r\na=0\r\n[T]\r\nz=9\r\n[Gone]\r\nx=1\r\n");
+    EXPECT_EQ(ini.ReadString("S", "b", ""), "2");
+    update.Commit();
+  }
+  EXPECT_EQ(Contents(ini), "[S]\r\na=1\r\nb=2\r\n[T]\r\nz=9\r\n");
+
+  // Refused on the way: nothing of it reaches the file, and readers see the file again.
+  const std::string committed = Contents(ini);
+  try {
+    ProfileFile::Update update(ini);
+    ini.WriteString("S", "a", "lost");
+    ini.WriteString("S", "bad=key", "v");
+    update.Commit();
+    ADD_FAILURE() << "the bad key was written";
+  } catch (const platform::WriteError&) {
+  }
+  EXPECT_EQ(Contents(ini), committed);
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "a", ""), "1");
+}
+
+TEST(Profile, AnUpdateThatCannotReplaceTheFileLeavesItAsItWas) {
+  testing_support::TempEnv env;
+  std::string path = env.Windows() + "Blocked.INI";
+  ASSERT_TRUE(platform::ForceDirectories(path + "/inside"));
+  ProfileFile ini(path);
+  ProfileFile::Update update(ini);
+  ini.WriteString("S", "k", "v");
+  EXPECT_THROW(update.Commit(), platform::WriteError);
+  EXPECT_TRUE(platform::DirectoryExists(path + "/inside"));
+  EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
+}
