@@ -1,8 +1,13 @@
 #include "platform/profile.h"
 
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <sys/statfs.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
@@ -350,6 +355,11 @@ struct ProfileFile::Shared {
   // Read long enough after its modification time that any later change moves
   // the stamp; until then a new object compares the file's bytes.
   bool settled = false;
+  // The kernel reports changes along the path: until one arrives (changed),
+  // the file is as at the last look and a read needs not even a stat.
+  bool watchTried = false;
+  bool watched = false;
+  bool changed = true;
   Doc doc;
   // Writes held back by an Update, made again on a new text of the file.
   struct Pending {
@@ -391,12 +401,155 @@ std::mutex& CacheMutex() {
 // has grown, so a long run that opens many files keeps only a few.
 }  // namespace
 
+namespace {
+
+bool LocalFileSystem(const std::string& folder) {
+  struct statfs fs;
+  if (::statfs(folder.c_str(), &fs) != 0) return false;
+  // Where every change passes through this machine's kernel.
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2/3/4
+    case 0x01021994:  // tmpfs
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0xF2F52010:  // f2fs
+      return true;
+    default:
+      return false;
+  }
+}
+
+// inotify watches on every folder along the path of each shared form. An
+// event names the folder entry that changed; only the entry on the path counts
+// (compared ignoring case, as names are resolved).
+class PathWatch {
+ public:
+  static PathWatch& Get() {
+    static PathWatch w;
+    return w;
+  }
+
+  bool Add(ProfileFile::Shared* sh) {
+    const std::string& path = sh->sysPath;
+    if (path.empty() || path[0] != '/' || !Open()) return false;
+    std::string folder = path.substr(0, path.rfind('/'));
+    if (!LocalFileSystem(folder.empty() ? "/" : folder)) return false;
+    std::string rest = path;
+    while (rest.size() > 1) {
+      size_t slash = rest.rfind('/');
+      std::string name = rest.substr(slash + 1);
+      std::string dir = slash == 0 ? "/" : rest.substr(0, slash);
+      int wd = ::inotify_add_watch(fd_, dir.c_str(),
+                                   IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE |
+                                       IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+      if (wd < 0) {
+        Remove(sh);
+        return false;
+      }
+      if (!name.empty()) byWd_.emplace(wd, Watched{sh, name});
+      rest = dir;
+    }
+    return true;
+  }
+
+  void Remove(ProfileFile::Shared* sh) {
+    std::vector<int> wds;
+    for (auto it = byWd_.begin(); it != byWd_.end();) {
+      if (it->second.sh != sh) {
+        ++it;
+        continue;
+      }
+      wds.push_back(it->first);
+      it = byWd_.erase(it);
+    }
+    for (int wd : wds)
+      if (byWd_.count(wd) == 0) ::inotify_rm_watch(fd_, wd);
+  }
+
+  // Takes what the kernel reported and marks the forms concerned.
+  void Drain() {
+    alignas(inotify_event) char buf[16384];
+    for (;;) {
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) Lost();
+        return;
+      }
+      for (ssize_t at = 0; at < n;) {
+        const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+        if (ev->mask & IN_Q_OVERFLOW) {
+          for (auto& [wd, w] : byWd_) w.sh->changed = true;
+          continue;
+        }
+        auto range = byWd_.equal_range(ev->wd);
+        for (auto it = range.first; it != range.second; ++it) {
+          // The folder itself went away, moved or lost its watch: stat from now on.
+          if (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) it->second.sh->watched = false;
+          if (ev->len == 0 || EqualsIgnoreCase(std::string_view(ev->name), it->second.name))
+            it->second.sh->changed = true;
+        }
+      }
+    }
+  }
+
+  // A forked child must not take the parent's events.
+  void ForgetInChild() {
+    for (auto& [wd, w] : byWd_) {
+      w.sh->watched = false;
+      w.sh->watchTried = false;
+    }
+    byWd_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  struct Watched {
+    ProfileFile::Shared* sh;
+    std::string name;
+  };
+
+  bool Open() {
+    if (fd_ >= 0) return true;
+    if (failed_) return false;
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) {
+      failed_ = true;
+      return false;
+    }
+    static bool once = [] {
+      ::pthread_atfork(nullptr, nullptr, [] { PathWatch::Get().ForgetInChild(); });
+      return true;
+    }();
+    (void)once;
+    return true;
+  }
+
+  void Lost() {
+    for (auto& [wd, w] : byWd_) w.sh->watched = false;
+  }
+
+  int fd_ = -1;
+  bool failed_ = false;
+  std::unordered_multimap<int, Watched> byWd_;
+};
+
+}  // namespace
+
 std::shared_ptr<ProfileFile::Shared> ProfileFile::SharedFor(const std::string& path) {
   static std::unordered_map<std::string, std::shared_ptr<ProfileFile::Shared>> cache;
   std::lock_guard<std::mutex> lock(CacheMutex());
   auto it = cache.find(path);
   if (it != cache.end()) return it->second;
-  if (cache.size() >= 32) std::erase_if(cache, [](const auto& kv) { return kv.second.use_count() == 1; });
+  if (cache.size() >= 32) {
+    std::erase_if(cache, [](const auto& kv) {
+      if (kv.second.use_count() != 1) return false;
+      PathWatch::Get().Remove(kv.second.get());
+      return true;
+    });
+  }
   auto shared = std::make_shared<ProfileFile::Shared>();
   shared->sysPath = SysPath(path);
   cache.emplace(path, shared);
@@ -433,6 +586,21 @@ ProfileFile OpenSettings() { return ProfileFile("Marvoli.INI"); }
 // Called with the cache lock held.
 void ProfileFile::Refresh() const {
   Shared& sh = *shared_;
+  PathWatch& watch = PathWatch::Get();
+  if (!sh.watchTried) {
+    // Watching starts before the look below, so no change after it goes unreported.
+    sh.watchTried = true;
+    sh.watched = watch.Add(&sh);
+    sh.changed = true;
+  }
+  if (sh.watched) {
+    watch.Drain();
+    if (sh.watched && !sh.changed && sh.valid) {
+      seen_ = true;
+      return;
+    }
+    sh.changed = false;
+  }
   long long at = RealTimeNs();
   FileStamp st;
   bool exists = SysFileStamp(sh.sysPath, st);

@@ -52,8 +52,10 @@ class ProfileFile {
     bool done_ = false;
   };
 
- private:
+ // The parsed form that the objects of one file share (profile.cpp's own).
   struct Shared;
+
+ private:
   static std::shared_ptr<Shared> SharedFor(const std::string& path);
   std::optional<std::string> Lookup(const std::string& section, const std::string& key) const;
   void Refresh() const;
