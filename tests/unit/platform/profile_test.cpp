@@ -329,3 +329,20 @@ TEST(Profile, AnUpdateThatCannotReplaceTheFileLeavesItAsItWas) {
   EXPECT_TRUE(platform::DirectoryExists(path + "/inside"));
   EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
 }
+
+TEST(Profile, AFolderOnThePathReplacedByAnotherIsSeenAtTheNextRead) {
+  testing_support::TempEnv env;
+  std::string folder = env.Root() + "/outer/inner";
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  ProfileFile ini(folder + "/Set.INI");
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  // Another folder takes the place of one above the file.
+  ASSERT_EQ(::rename((env.Root() + "/outer").c_str(), (env.Root() + "/gone").c_str()), 0);
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  Put(folder + "/Set.INI", "[S]\r\nk=new\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+  ASSERT_EQ(::rename((env.Root() + "/outer").c_str(), (env.Root() + "/other").c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
+  EXPECT_EQ(ProfileFile(folder + "/Set.INI").ReadString("S", "k", "none"), "none");
+}
