@@ -360,6 +360,7 @@ struct ProfileFile::Shared {
   bool watchTried = false;
   bool watched = false;
   bool changed = true;
+  unsigned reported = 0;  // what the events on the file's name said, since cleared
   Doc doc;
   // Writes held back by an Update, made again on a new text of the file.
   struct Pending {
@@ -487,8 +488,10 @@ class PathWatch {
         for (auto it = range.first; it != range.second; ++it) {
           // The folder itself went away, moved or lost its watch: stat from now on.
           if (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) it->second.sh->watched = false;
-          if (ev->len == 0 || EqualsIgnoreCase(std::string_view(ev->name), it->second.name))
+          if (ev->len == 0 || EqualsIgnoreCase(std::string_view(ev->name), it->second.name)) {
             it->second.sh->changed = true;
+            it->second.sh->reported |= ev->mask;
+          }
         }
       }
     }
@@ -706,6 +709,11 @@ void ProfileFile::Fail() const { throw WriteError(path_ + " "_sj + "に書き込
 void ProfileFile::Store() {
   Shared& sh = *shared_;
   if (sh.holds > 0) return;
+  PathWatch& watch = PathWatch::Get();
+  if (sh.watched) {
+    watch.Drain();
+    sh.reported = 0;
+  }
   long long at = RealTimeNs();
   FileStamp st;
   if (!WriteFileAtomic(path_, sh.doc.Join(), 0600, &st)) {
@@ -714,6 +722,13 @@ void ProfileFile::Store() {
     Fail();
   }
   sh.Accept(true, st, at);
+  if (sh.watched) {
+    // Nothing but the rename of this write happened to the file: it holds
+    // what was written, however close in time a stamp could not tell.
+    bool changedBefore = sh.changed;
+    watch.Drain();
+    if (sh.watched && sh.reported == IN_MOVED_TO && !changedBefore) sh.changed = false;
+  }
 }
 
 void ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
