@@ -1,12 +1,16 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -404,6 +408,13 @@ std::mutex& CacheMutex() {
 
 namespace {
 
+// Bumped by SIGIO, which the kernel sends to the watching thread as it queues
+// an event: while it stands still, that thread need not even ask.
+std::atomic<unsigned> g_signals{0};
+thread_local bool t_watching = false;
+
+void OnSigio(int) { g_signals.fetch_add(1, std::memory_order_release); }
+
 bool LocalFileSystem(const std::string& folder) {
   struct statfs fs;
   if (::statfs(folder.c_str(), &fs) != 0) return false;
@@ -467,8 +478,13 @@ class PathWatch {
       if (byWd_.count(wd) == 0) ::inotify_rm_watch(fd_, wd);
   }
 
+  // Nothing was queued since the last Drain, as far as this thread can tell
+  // without asking the kernel.
+  bool Quiet() const { return signalled_ && t_watching && g_signals.load(std::memory_order_acquire) == seen_; }
+
   // Takes what the kernel reported and marks the forms concerned.
   void Drain() {
+    seen_ = g_signals.load(std::memory_order_acquire);
     alignas(inotify_event) char buf[16384];
     for (;;) {
       ssize_t n = ::read(fd_, buf, sizeof buf);
@@ -506,6 +522,8 @@ class PathWatch {
     byWd_.clear();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    signalled_ = false;
+    t_watching = false;
   }
 
  private:
@@ -527,7 +545,27 @@ class PathWatch {
       return true;
     }();
     (void)once;
+    SignalThisThread();
     return true;
+  }
+
+  // Only where SIGIO is free for this use and reaches this thread.
+  void SignalThisThread() {
+    struct sigaction old {};
+    sigset_t blocked;
+    if (::sigaction(SIGIO, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) return;
+    if (::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) != 0 || sigismember(&blocked, SIGIO)) return;
+    struct sigaction sa {};
+    sa.sa_handler = OnSigio;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    if (::sigaction(SIGIO, &sa, nullptr) != 0) return;
+    f_owner_ex owner{F_OWNER_TID, static_cast<pid_t>(::syscall(SYS_gettid))};
+    int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETOWN_EX, &owner) != 0 || ::fcntl(fd_, F_SETFL, flags | O_ASYNC) != 0) return;
+    seen_ = g_signals.load(std::memory_order_acquire);
+    signalled_ = true;
+    t_watching = true;
   }
 
   void Lost() {
@@ -536,6 +574,8 @@ class PathWatch {
 
   int fd_ = -1;
   bool failed_ = false;
+  bool signalled_ = false;
+  unsigned seen_ = 0;
   std::unordered_multimap<int, Watched> byWd_;
 };
 
@@ -597,7 +637,7 @@ void ProfileFile::Refresh() const {
     sh.changed = true;
   }
   if (sh.watched) {
-    watch.Drain();
+    if (!watch.Quiet()) watch.Drain();
     if (sh.watched && !sh.changed && sh.valid) {
       seen_ = true;
       return;
