@@ -540,8 +540,13 @@ class PathWatch {
       failed_ = true;
       return false;
     }
+    // A fork waits until no thread is inside a settings file call.
     static bool once = [] {
-      ::pthread_atfork(nullptr, nullptr, [] { PathWatch::Get().ForgetInChild(); });
+      ::pthread_atfork([] { CacheMutex().lock(); }, [] { CacheMutex().unlock(); },
+                       [] {
+                         CacheMutex().unlock();
+                         PathWatch::Get().ForgetInChild();
+                       });
       return true;
     }();
     (void)once;

@@ -346,3 +346,22 @@ TEST(Profile, AFolderOnThePathReplacedByAnotherIsSeenAtTheNextRead) {
   EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
   EXPECT_EQ(ProfileFile(folder + "/Set.INI").ReadString("S", "k", "none"), "none");
 }
+
+TEST(Profile, AForkedChildThatReadsTheFileTakesNothingFromTheParentsNotice) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  pid_t child = fork();
+  if (child == 0) {
+    // The child changes the file in place, then reads it with an object of its own.
+    int fd = ::open(ini.Path().c_str(), O_WRONLY);
+    bool ok = fd >= 0 && ::write(fd, "[S]\r\nk=new\r\n", 12) == 12 && ::close(fd) == 0;
+    ok = ok && ProfileFile("Marvoli.INI").ReadString("S", "k", "") == "new";
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+}
