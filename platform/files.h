@@ -46,6 +46,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned
 struct FileStamp {
   unsigned long long device = 0, inode = 0;
   long long size = -1, mtimeNs = -1;
+  unsigned long long links = 0;
   bool operator==(const FileStamp&) const = default;
 };
 // The stamp of the file at a system (UTF-8) path; false when there is none.

@@ -365,6 +365,7 @@ struct ProfileFile::Shared {
   bool watched = false;
   bool changed = true;
   unsigned reported = 0;  // what the events on the file's name said, since cleared
+  int fileWd = -1;        // the watch on the file itself
   Doc doc;
   // Writes held back by an Update, made again on a new text of the file.
   struct Pending {
@@ -464,6 +465,29 @@ class PathWatch {
     return true;
   }
 
+  // The file itself, whichever name a change comes through.
+  void WatchFile(ProfileFile::Shared* sh) {
+    int wd = ::inotify_add_watch(fd_, sh->sysPath.c_str(),
+                                 IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
+    if (wd == sh->fileWd) return;
+    // Another file now stands at the path.
+    UnwatchFile(sh);
+    if (wd < 0) return;
+    sh->fileWd = wd;
+    byWd_.emplace(wd, Watched{sh, std::string()});
+  }
+  void UnwatchFile(ProfileFile::Shared* sh) {
+    if (sh->fileWd < 0) return;
+    int wd = sh->fileWd;
+    sh->fileWd = -1;
+    auto range = byWd_.equal_range(wd);
+    for (auto it = range.first; it != range.second;) {
+      if (it->second.sh == sh) it = byWd_.erase(it);
+      else ++it;
+    }
+    if (byWd_.count(wd) == 0) ::inotify_rm_watch(fd_, wd);
+  }
+
   void Remove(ProfileFile::Shared* sh) {
     std::vector<int> wds;
     for (auto it = byWd_.begin(); it != byWd_.end();) {
@@ -501,13 +525,25 @@ class PathWatch {
           continue;
         }
         auto range = byWd_.equal_range(ev->wd);
-        for (auto it = range.first; it != range.second; ++it) {
-          // The folder itself went away, moved or lost its watch: stat from now on.
-          if (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) it->second.sh->watched = false;
+        for (auto it = range.first; it != range.second;) {
+          ProfileFile::Shared* sh = it->second.sh;
+          bool gone = ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT);
           if (ev->len == 0 || EqualsIgnoreCase(std::string_view(ev->name), it->second.name)) {
-            it->second.sh->changed = true;
-            it->second.sh->reported |= ev->mask;
+            sh->changed = true;
+            sh->reported |= ev->mask;
           }
+          if (gone && it->second.name.empty()) {
+            // The file's own watch: the file was replaced; the next look watches the new one.
+            if (sh->fileWd == ev->wd) sh->fileWd = -1;
+            if (ev->mask & IN_IGNORED) {
+              it = byWd_.erase(it);
+              continue;
+            }
+          } else if (gone) {
+            // A folder on the path went away, moved or lost its watch: stat from now on.
+            sh->watched = false;
+          }
+          ++it;
         }
       }
     }
@@ -648,6 +684,7 @@ void ProfileFile::Refresh() const {
       return;
     }
     sh.changed = false;
+    watch.WatchFile(&sh);
   }
   long long at = RealTimeNs();
   FileStamp st;
@@ -656,6 +693,8 @@ void ProfileFile::Refresh() const {
   // file system does it.
   std::string resolved = exists ? std::string() : ResolvePath(path_);
   if (!exists && resolved != path_) exists = SysFileStamp(SysPath(resolved), st);
+  // A change made through another name of the file reaches no folder watched here.
+  if (exists && st.links > 1) sh.watched = false;
   bool first = !seen_;
   seen_ = true;
   if (sh.valid && !exists && !sh.exists) return;
@@ -757,6 +796,8 @@ void ProfileFile::Store() {
   PathWatch& watch = PathWatch::Get();
   if (sh.watched) {
     watch.Drain();
+    // The file about to be replaced: its watch would report the replacement.
+    watch.UnwatchFile(&sh);
     sh.reported = 0;
   }
   long long at = RealTimeNs();
@@ -771,6 +812,7 @@ void ProfileFile::Store() {
     // Nothing but the rename of this write happened to the file: it holds
     // what was written, however close in time a stamp could not tell.
     bool changedBefore = sh.changed;
+    watch.WatchFile(&sh);
     watch.Drain();
     if (sh.watched && sh.reported == IN_MOVED_TO && !changedBefore) sh.changed = false;
   }

@@ -365,3 +365,16 @@ TEST(Profile, AForkedChildThatReadsTheFileTakesNothingFromTheParentsNotice) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
 }
+
+TEST(Profile, AChangeMadeThroughAnotherLinkToTheFileIsSeenAtTheNextRead) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  ASSERT_TRUE(platform::ForceDirectories(env.Root() + "/elsewhere"));
+  std::string other = env.Root() + "/elsewhere/link.INI";
+  ASSERT_EQ(::link(ini.Path().c_str(), other.c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  usleep(20000);
+  RewriteInPlace(other, "[S]\r\nk=new\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+}
