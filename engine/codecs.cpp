@@ -1,17 +1,25 @@
 #include "engine/codecs.h"
 
+#include "platform/text.h"
+
 namespace engine {
 
 std::string EscapeIniValue(const std::string& plain) {
-  std::string s = plain.size() > 255 ? plain.substr(0, 255) : plain;
+  std::string s;
   // Byte by byte: a trail byte 0x5C is escaped too, and restored by unescaping.
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '"' || c == '\'' || c == '\\') {
-      s.insert(s.begin() + static_cast<long>(i), '\\');
-      if (s.size() > 255) s.resize(255);
-      ++i;
+  // The text stops short of 255 bytes rather than split a character or an
+  // escape pair, which would come back as another text.
+  for (size_t i = 0; i < plain.size();) {
+    size_t n = platform::IsLeadByte(plain[i]) && i + 1 < plain.size() ? 2 : 1;
+    std::string unit;
+    for (size_t j = i; j < i + n; ++j) {
+      char c = plain[j];
+      if (c == '"' || c == '\'' || c == '\\') unit += '\\';
+      unit += c;
     }
+    if (s.size() + unit.size() > 255) break;
+    s += unit;
+    i += n;
   }
   return s;
 }

@@ -227,9 +227,15 @@ void RoomReadNotice(PokeContext& c) {
   std::string n = c.word.substr(7);
   MarkBrowserRow(c, BrowserList::Mes, n);
   const std::string& cur = c.s.CurrentObject;
-  c.ini.WriteString(cur, "MES" + n + "AlreadyRead", "no");
-  c.ini.WriteString(cur, "AlreadyRead", "no");
-  c.ini.WriteString(cur, "MES" + n + "AccessDate", platform::TodayText());
+  {
+    // One replace of the file for the three keys: a crash leaves it as it was
+    // before the notice or as after it.
+    platform::ProfileFile::Update update(c.ini);
+    c.ini.WriteString(cur, "MES" + n + "AlreadyRead", "no");
+    c.ini.WriteString(cur, "AlreadyRead", "no");
+    c.ini.WriteString(cur, "MES" + n + "AccessDate", platform::TodayText());
+    update.Commit();
+  }
   c.ui.ReloadServiceLists();
 }
 

@@ -121,7 +121,29 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   return out;
 }
 
+namespace {
+
+FileStamp StampOf(const struct stat& st) {
+  return FileStamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                   static_cast<long long>(st.st_size),
+                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                   static_cast<unsigned long long>(st.st_nlink)};
+}
+
+}  // namespace
+
+bool SysFileStamp(const std::string& sysPath, FileStamp& out) {
+  struct stat st;
+  if (::stat(sysPath.c_str(), &st) != 0) return false;
+  out = StampOf(st);
+  return true;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned newMode) {
+  return WriteFileAtomic(path, bytes, newMode, nullptr);
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned newMode, FileStamp* written) {
   std::string target = SysPath(ResolvePath(path));
   mode_t mode = newMode;
   struct stat st;
@@ -140,6 +162,9 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
   }
+  // Renaming keeps the inode, size and modification time taken here.
+  if (ok && written) ok = ::fstat(fd, &st) == 0;
+  if (ok && written) *written = StampOf(st);
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
   if (!ok) ::unlink(name.data());

@@ -40,6 +40,19 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // Replaces the file through a temporary file in the same folder. A new file gets
 // newMode; an existing one keeps its mode.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned newMode = 0644);
+
+// What tells one version of a file from another: a replacement changes the
+// inode, a rewrite in place the size or the modification time.
+struct FileStamp {
+  unsigned long long device = 0, inode = 0;
+  long long size = -1, mtimeNs = -1;
+  unsigned long long links = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at a system (UTF-8) path; false when there is none.
+bool SysFileStamp(const std::string& sysPath, FileStamp& out);
+// WriteFileAtomic that also gives the stamp of what it wrote.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned newMode, FileStamp* written);
 // Appends, creating the file when missing.
 bool AppendFileBytes(const std::string& path, const std::string& bytes);
 

@@ -3,9 +3,8 @@
 // to 127 bytes, values read back cut to 255 bytes, the default only for a
 // missing key, a pair of enclosing quotes dropped. Every write replaces the
 // file atomically before it returns. A reader sees writes made through other
-// objects on the same file, since it reloads whenever the file changed.
-#include <sys/types.h>
-
+// objects on the same file and, at its next read, any change made from outside.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,25 +34,40 @@ class ProfileFile {
 
   const std::string& Path() const { return path_; }
 
- private:
-  struct Line {
-    std::string text;     // the raw line, without its line end
-    int kind = 0;         // 0 other, 1 section header, 2 key
-    std::string name;     // section or key name, upper-cased for lookup
+  // While an Update lives, the writes and erases made through any object of
+  // the file are held back and reach it together, in one replace, at Commit;
+  // every reader in this process sees them at once. An Update that ends
+  // without Commit (an exception on the way) leaves the file as it was.
+  class Update {
+   public:
+    explicit Update(ProfileFile& file);
+    ~Update();
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+    // Raises the write error; the file is then as it was before the Update.
+    void Commit();
+
+   private:
+    ProfileFile& file_;
+    bool done_ = false;
   };
+
+ // The parsed form that the objects of one file share (profile.cpp's own).
+  struct Shared;
+
+ private:
+  static std::shared_ptr<Shared> SharedFor(const std::string& path);
   std::optional<std::string> Lookup(const std::string& section, const std::string& key) const;
   void Refresh() const;
   void Store();
   [[noreturn]] void Fail() const;
-  int FindSection(const std::string& upperName) const;
 
-  std::string path_;     // CP932
-  mutable std::vector<Line> lines_;
-  mutable bool loaded_ = false;
-  mutable ino_t ino_ = 0;
-  mutable off_t size_ = -1;
-  mutable long long mtimeNs_ = -1;
-  mutable unsigned long long generation_ = 0;
+  std::string path_;  // CP932
+  // The parsed file, shared by every object of this path in the process.
+  std::shared_ptr<Shared> shared_;
+  // Whether this object has read the file once: a first read also verifies a
+  // stamp too recent to tell versions apart.
+  mutable bool seen_ = false;
 };
 
 // The settings file "Marvoli.INI" in the Windows directory.

@@ -114,3 +114,18 @@ TEST_F(ClipImport, ACutListingOrAMissingFileChangesNothing) {
   EXPECT_EQ(platform::ReadFileBytes(ini.Path()).value(), before);
   EXPECT_TRUE(platform::FileExists(env.Home() + "CLIP.LOG"));
 }
+
+// The folder name goes back to the service, so it must come back as it came:
+// quotes and blanks included.
+TEST_F(ClipImport, NamesAndKeywordsWithQuotesOrBlanksAtTheEndsAreStoredAsTheyCame) {
+  std::vector<std::string> log;
+  for (auto& l : Block("\"q\"", " 3", {}, {"  lead", "- 'x'"})) log.push_back(l);
+  WriteLog(log);
+  ASSERT_TRUE(catalogue::ImportClipLog("Taro"));
+  platform::ProfileFile fresh = platform::OpenSettings();
+  const std::string svc = "クリップ_\"q\""_sj;
+  EXPECT_EQ(fresh.ReadString(svc, "NIFTYFolderName", ""), "\"q\"");
+  EXPECT_EQ(fresh.ReadString(svc, "Key1", ""), "  lead");
+  EXPECT_EQ(fresh.ReadString(svc, "Key2", ""), "'x'");
+  EXPECT_EQ(fresh.ReadInteger(svc, "Key2Not", 0), 1);
+}

@@ -29,6 +29,29 @@ TEST(Codecs, EscapingRoundTrips) {
   EXPECT_EQ(esc, (full.substr(0, 10) + "\\" + full.substr(10)).substr(0, 255));
 }
 
+// At the 255-byte limit the escaped text stops before a character or an
+// escape pair it cannot hold whole, so it reads back as a prefix of the text.
+TEST(Codecs, EscapingCutAt255NeverSplitsAPairOrACharacter) {
+  const std::string x254(254, 'x');
+  struct Case {
+    std::string plain, escaped;
+  } cases[] = {
+      {x254 + "\"", x254},
+      {x254 + "'", x254},
+      {x254 + "\\", x254},
+      {x254 + "ア"_sj, x254},
+      {std::string(252, 'x') + "ソ"_sj, std::string(252, 'x') + "\x83\\\\"},
+      {std::string(253, 'x') + "\"", std::string(253, 'x') + "\\\""},
+  };
+  for (const Case& c : cases) {
+    std::string esc = EscapeIniValue(c.plain);
+    EXPECT_EQ(esc, c.escaped) << c.plain.substr(250);
+    EXPECT_LE(esc.size(), 255u);
+    std::string back = UnescapeIniValue(esc);
+    EXPECT_EQ(c.plain.compare(0, back.size(), back), 0) << "not a prefix: " << back.substr(250);
+  }
+}
+
 TEST(Codecs, PasswordScrambling) {
   EXPECT_EQ(ScramblePassword(""), "");
   EXPECT_EQ(UnscramblePassword(""), "");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -197,4 +198,183 @@ TEST(Profile, AProcessKilledWhileWritingNeverLeavesATornFile) {
     // Whatever moment the kill hit, the file is the whole old or the whole new text.
     EXPECT_EQ(Contents(ini), whole);
   }
+}
+
+TEST(Profile, ValuesWithBlanksAtTheEndsOrEnclosingQuotesReadBackAsWritten) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  const std::string values[] = {"  lead", "trail ", "\tboth\t", " ", "\"q\"", "'x'", "\"\"", "\"half", "a\"b\"",
+                                "\"", "plain", ""};
+  for (size_t i = 0; i < std::size(values); ++i) ini.WriteString("S", "k" + std::to_string(i), values[i]);
+  ProfileFile fresh("Marvoli.INI");
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(fresh.ReadString("S", "k" + std::to_string(i), "<missing>"), values[i]) << i;
+  // Only what the reader would change gets the extra quotes.
+  std::string text = Contents(ini);
+  EXPECT_NE(text.find("\r\nk0=\"  lead\"\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nk4=\"\"q\"\"\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nk7=\"half\r\nk8=a\"b\"\r\n"), std::string::npos) << text;
+}
+
+TEST(Profile, AValueCutOnReadingNeverSplitsADoubleByteCharacter) {
+  testing_support::TempEnv env;
+  std::string path = env.Windows() + "Marvoli.INI";
+  std::string x254(254, 'x');
+  Put(path, "[S]\r\nSplit=" + x254 + "ア"_sj + "tail\r\nWhole=" + x254 + "yア"_sj + "\r\n");
+  ProfileFile ini(path);
+  EXPECT_EQ(ini.ReadString("S", "Split", ""), x254);
+  EXPECT_EQ(ini.ReadString("S", "Whole", ""), x254 + "y");
+}
+
+namespace {
+
+// Another program rewrites the file in place: same inode, same size.
+void RewriteInPlace(const std::string& path, const std::string& bytes) {
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = ::open(path.c_str(), O_WRONLY);
+    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    _exit(ok && ::close(fd) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+long long MtimeNs(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+TEST(Profile, AnotherProgramsRewriteInPlaceKeepingTheSizeIsSeenAtTheNextRead) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "k", ""), "old");
+  long long before = MtimeNs(ini.Path());
+  // A moment later, past the file system's timestamp granularity.
+  for (int i = 0; i < 300 && MtimeNs(ini.Path()) == before; ++i) {
+    usleep(10000);
+    RewriteInPlace(ini.Path(), "[S]\r\nk=new\r\n");
+  }
+  ASSERT_NE(MtimeNs(ini.Path()), before) << "the file's time never moved";
+  EXPECT_EQ(Contents(ini).size(), std::string("[S]\r\nk=old\r\n").size());
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "k", ""), "new");
+}
+
+TEST(Profile, ARewriteThatLeavesTheStampAsItWasIsSeenByTheNextObject) {
+  // Within one tick of the file system's clock a rewrite in place can leave
+  // inode, size and time as they were; here the time is put back by hand.
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "k", ""), "old");
+  struct stat st;
+  ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
+  RewriteInPlace(ini.Path(), "[S]\r\nk=new\r\n");
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, ini.Path().c_str(), times, 0), 0);
+  ASSERT_EQ(MtimeNs(ini.Path()), static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "k", ""), "new");
+}
+
+TEST(Profile, AnUpdateWritesItsKeysInOneReplaceOrNotAtAll) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "a", "0");
+  ini.WriteString("Gone", "x", "1");
+  const std::string before = Contents(ini);
+  {
+    ProfileFile::Update update(ini);
+    ini.WriteString("S", "a", "1");
+    ini.WriteString("S", "b", "2");
+    ProfileFile("Marvoli.INI").EraseSection("Gone");
+    // Held back from the file, seen by every reader here.
+    EXPECT_EQ(Contents(ini), before);
+    EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "a", ""), "1");
+    // Another program's change in the meantime is kept.
+    Put(ini.Path(), "[S]\r\na=0\r\n[T]\r\nz=9\r\n[Gone]\r\nx=1\r\n");
+    EXPECT_EQ(ini.ReadString("S", "b", ""), "2");
+    update.Commit();
+  }
+  EXPECT_EQ(Contents(ini), "[S]\r\na=1\r\nb=2\r\n[T]\r\nz=9\r\n");
+
+  // Refused on the way: nothing of it reaches the file, and readers see the file again.
+  const std::string committed = Contents(ini);
+  try {
+    ProfileFile::Update update(ini);
+    ini.WriteString("S", "a", "lost");
+    ini.WriteString("S", "bad=key", "v");
+    update.Commit();
+    ADD_FAILURE() << "the bad key was written";
+  } catch (const platform::WriteError&) {
+  }
+  EXPECT_EQ(Contents(ini), committed);
+  EXPECT_EQ(ProfileFile("Marvoli.INI").ReadString("S", "a", ""), "1");
+}
+
+TEST(Profile, AnUpdateThatCannotReplaceTheFileLeavesItAsItWas) {
+  testing_support::TempEnv env;
+  std::string path = env.Windows() + "Blocked.INI";
+  ASSERT_TRUE(platform::ForceDirectories(path + "/inside"));
+  ProfileFile ini(path);
+  ProfileFile::Update update(ini);
+  ini.WriteString("S", "k", "v");
+  EXPECT_THROW(update.Commit(), platform::WriteError);
+  EXPECT_TRUE(platform::DirectoryExists(path + "/inside"));
+  EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
+}
+
+TEST(Profile, AFolderOnThePathReplacedByAnotherIsSeenAtTheNextRead) {
+  testing_support::TempEnv env;
+  std::string folder = env.Root() + "/outer/inner";
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  ProfileFile ini(folder + "/Set.INI");
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  // Another folder takes the place of one above the file.
+  ASSERT_EQ(::rename((env.Root() + "/outer").c_str(), (env.Root() + "/gone").c_str()), 0);
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  Put(folder + "/Set.INI", "[S]\r\nk=new\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+  ASSERT_EQ(::rename((env.Root() + "/outer").c_str(), (env.Root() + "/other").c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
+  EXPECT_EQ(ProfileFile(folder + "/Set.INI").ReadString("S", "k", "none"), "none");
+}
+
+TEST(Profile, AForkedChildThatReadsTheFileTakesNothingFromTheParentsNotice) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  pid_t child = fork();
+  if (child == 0) {
+    // The child changes the file in place, then reads it with an object of its own.
+    int fd = ::open(ini.Path().c_str(), O_WRONLY);
+    bool ok = fd >= 0 && ::write(fd, "[S]\r\nk=new\r\n", 12) == 12 && ::close(fd) == 0;
+    ok = ok && ProfileFile("Marvoli.INI").ReadString("S", "k", "") == "new";
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+}
+
+TEST(Profile, AChangeMadeThroughAnotherLinkToTheFileIsSeenAtTheNextRead) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  ASSERT_TRUE(platform::ForceDirectories(env.Root() + "/elsewhere"));
+  std::string other = env.Root() + "/elsewhere/link.INI";
+  ASSERT_EQ(::link(ini.Path().c_str(), other.c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  usleep(20000);
+  RewriteInPlace(other, "[S]\r\nk=new\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
 }
