@@ -688,8 +688,23 @@ void TDravel::LoadServiceLists() {
 
 void TDravel::ReloadServiceLists() {
   for (int p = 0; p < catalogue::kPageCount; ++p) catalogue::SavedListIndexes()[p] = lists_[p]->ItemIndex();
-  for (ServiceListBox* l : lists_) l->clear();
-  LoadServiceLists();
+  catalogue::ServiceLists rows = catalogue::ReadServiceLists(platform::OpenSettings());
+  for (int p = 0; p < catalogue::kPageCount; ++p) {
+    ServiceListBox* l = lists_[p];
+    // A session reloads after every read notice: when the page lists the same
+    // services, only their marks change, which is far cheaper than a refill
+    // and ends the same way (the selection stays where it was).
+    bool same = l->count() == static_cast<int>(rows[p].size());
+    for (int i = 0; same && i < l->count(); ++i) same = l->RowName(i) == rows[p][i].name;
+    if (same) {
+      for (int i = 0; i < l->count(); ++i) l->SetRowMark(i, rows[p][i].read ? StateMarks::Read : StateMarks::Unread);
+      l->viewport()->update();
+      continue;
+    }
+    l->clear();
+    for (const catalogue::ServiceRow& r : rows[p]) l->AddRow(r.name, r.read ? StateMarks::Read : StateMarks::Unread);
+    l->SetItemIndex(catalogue::SavedListIndexes()[p]);
+  }
 }
 
 void TDravel::ApplyMainListLook() {
