@@ -24,6 +24,7 @@ struct ClipFields {
   std::array<bool, 7> notJoin{};
   std::array<bool, 7> papers{true, true, true, true, true, true, true};
   std::string access = "A";
+  bool operator==(const ClipFields&) const = default;
 };
 
 // The fields of [section]; a missing key gives the dialog's default.
