@@ -15,10 +15,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "catalogue/access_schedule.h"
+#include "catalogue/access_set_form.h"
 #include "catalogue/clip_reservations.h"
 #include "catalogue/clip_services.h"
 #include "catalogue/main_window_form.h"
-#include "catalogue/schedule_text.h"
 #include "engine/settings_lists.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -351,7 +352,13 @@ void TClipForm::GetDayListClick() {
   if (const QListWidgetItem* item = GetDayList->currentItem()) GetDayEdit->setText(item->text());
 }
 
-void TClipForm::AccessButtonClick() {}
+void TClipForm::AccessButtonClick() {
+  // A schedule is no online setting: ClipChanged stays as it is.
+  if (const auto schedule = catalogue::EditAccessSchedule(this, Schedule)) {
+    ShowScheduleText(*schedule);
+    Schedule = *schedule;
+  }
+}
 
 void TClipForm::HelpButtonClick() { platform::ShowHelp("ClipProperty"); }
 

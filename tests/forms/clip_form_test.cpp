@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "catalogue/access_set_form.h"
 #include "catalogue/clip_form.h"
 #include "engine/settings_lists.h"
 #include "platform/files.h"
@@ -339,6 +340,43 @@ TEST_F(ClipFormTest, HandlersRunWhenTheCodeChangesAControl) {
 
   d.HelpButtonClick();
   EXPECT_EQ(rec_.Texts("help"), (Lines{"ClipProperty"}));
+}
+
+TEST_F(ClipFormTest, TheScheduleButtonEditsTheScheduleThatOkGivesEveryServiceOfTheMember) {
+  StoreHanakosFolder();
+  auto ini = Ini();
+  engine::AppendListItem(ini, "NIFObject", "other");
+  ini.WriteString("other", "Service", "クリッピングサービス"_sj);
+  ini.WriteString("other", "User", "花子"_sj);
+  ini.WriteString("other", "Access", "A");
+  TClipForm d;
+  d.PrepareEdit("経済"_sj);
+  const auto saved = TAccessSetForm::RunModal();
+  bool answer = false;
+  std::string shown;
+  TAccessSetForm::RunModal() = [&](TAccessSetForm& a) {
+    shown = a.DAccessRadio->isChecked() ? "D" + platform::FromQString(a.DEdit->text()) : "?";
+    a.WAccessRadio->setChecked(true);
+    a.MondayCheck->setChecked(true);
+    a.FridayCheck->setChecked(true);
+    a.OKButtonClick();
+    return answer;
+  };
+  d.AccessButtonClick();  // Cancel
+  EXPECT_EQ(shown, "D3");
+  EXPECT_EQ(d.Schedule, "D3");
+  answer = true;
+  d.AccessButtonClick();
+  TAccessSetForm::RunModal() = saved;
+  EXPECT_EQ(d.Schedule, "W0100010");
+  EXPECT_EQ(d.AccessSetLabel->text(), u"以下の曜日のみ巡回"_s);
+  EXPECT_EQ(d.AccessSetLabel2->text(), u"月　金　"_s);
+  EXPECT_FALSE(d.ClipChanged);
+  d.OKButtonClick();
+  ASSERT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_FALSE(std::filesystem::exists(env_.Home() + "MARVOLI.CMD"));
+  EXPECT_EQ(S("経済"_sj, "Access"), "W0100010");
+  EXPECT_EQ(S("other", "Access"), "W0100010");
 }
 
 TEST_F(ClipFormTest, AFolderNumberWithoutARadioKeepsTheRecordShown) {
