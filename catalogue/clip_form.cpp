@@ -133,7 +133,7 @@ TClipForm::TClipForm(QWidget* parent) : QDialog(parent) {
   auto* days = new QGridLayout;
   days->addWidget(NIFTYFolderLabel, 0, 0);
   days->addWidget(NIFTYFolderEdit, 0, 1, 1, 2);
-  days->addWidget(GetDayLabel, 1, 0);
+  days->addWidget(GetDayLabel, 1, 0, Qt::AlignTop);
   days->addWidget(GetDayEdit, 1, 1, Qt::AlignTop);
   days->addWidget(GetDayList, 1, 2, Qt::AlignLeft);
   days->setColumnStretch(2, 1);
