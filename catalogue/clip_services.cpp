@@ -108,9 +108,10 @@ std::optional<ClipRefusal> CheckClipInput(const platform::ProfileFile& ini, cons
   if (in.name.empty()) return refuse(ClipCheck::ServiceName, "サービスの名前を入力してください"_sj);
   if (!engine::IsUsableSectionName(in.name))
     return refuse(ClipCheck::ServiceName, engine::UnusableNameMessage(in.name));
+  // Names that differ only in letter case would share one section.
   const std::vector<std::string> names = engine::ReadList(ini, "NIFObject");
   for (size_t i = 0; i < names.size(); ++i)
-    if (static_cast<int>(i) != index && names[i] == in.name)
+    if (static_cast<int>(i) != index && platform::EqualsIgnoreCase(names[i], in.name))
       return refuse(ClipCheck::SameName, "同名のサービスが存在します"_sj);
   return std::nullopt;
 }

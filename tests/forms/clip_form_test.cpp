@@ -9,11 +9,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 
 #include "catalogue/access_set_form.h"
 #include "catalogue/clip_form.h"
+#include "catalogue/main_window_form.h"
+#include "engine/session_lock.h"
 #include "engine/settings_lists.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -81,6 +84,65 @@ class ClipFormTest : public ::testing::Test {
   testing_support::TempEnv env_;
   platform::ScopedMessageRecorder rec_;
 };
+
+// Runs body on the clipping dialog once it is shown modally.
+void WhenShown(const std::function<void(TClipForm&)>& body) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, body] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = dynamic_cast<TClipForm*>(w); f && f->isVisible()) {
+        timer->stop();
+        timer->deleteLater();
+        body(*f);
+        if (f->isVisible()) f->reject();
+        return;
+      }
+  });
+  timer->start(5);
+}
+
+TEST_F(ClipFormTest, TheMainWindowHooksOpenTheDialogForANewAndAnEditedService) {
+  StoreHanakosFolder();
+  auto ini = Ini();
+  ini.WriteString("Marvoli", "App", "26/01/05");
+  ini.WriteString("Marvoli", "Version", "1.17");
+  ini.WriteString("Marvoli", "Opening", "no");
+  catalogue::Extensions() = catalogue::MainWindowExtensions();
+  catalogue::InstallClipService();
+  const catalogue::MainWindowExtensions ext = catalogue::Extensions();
+  catalogue::Extensions() = catalogue::MainWindowExtensions();
+  {
+    TDravel w;
+    bool seen = false;
+    WhenShown([&](TClipForm& d) {
+      seen = true;
+      EXPECT_TRUE(d.ServiceNameEdit->isReadOnly());
+      EXPECT_EQ(T(d.ServiceNameEdit), "追加したクリップ"_sj);
+      EXPECT_EQ(T(d.NIFTYFolderEdit), "追加したク"_sj);  // the first 10 bytes
+      EXPECT_TRUE(d.UserNameCombo->isEnabled());
+    });
+    ext.addClipService(w, "追加したクリップ"_sj);
+    EXPECT_TRUE(seen);
+    seen = false;
+    WhenShown([&](TClipForm& d) {
+      seen = true;
+      EXPECT_EQ(d.ClipServiceIndex, 1);
+      EXPECT_FALSE(d.ClipChanged);
+      EXPECT_FALSE(d.Folder2Radio->isEnabled());
+      EXPECT_TRUE(d.Folder2Radio->isChecked());
+      Set(d.ServiceNameEdit, "経済の記事"_sj);
+      d.OKButtonClick();
+    });
+    ASSERT_EQ(w.GeneralList->count(), 1);
+    EXPECT_EQ(w.GeneralList->RowName(0), "経済"_sj);
+    ext.editClipService(w, "経済"_sj);
+    EXPECT_TRUE(seen);
+    // OK reloaded the main window's lists.
+    ASSERT_EQ(w.GeneralList->count(), 1);
+    EXPECT_EQ(w.GeneralList->RowName(0), "経済の記事"_sj);
+  }
+  engine::UnlockSessionControls();
+}
 
 TEST_F(ClipFormTest, TheChecksOfOkRunInTheirOrder) {
   TClipForm d;

@@ -176,6 +176,28 @@ TEST_F(ClipRecordTest, TheScheduleGoesToEveryClippingServiceOfTheMember) {
   EXPECT_EQ(S("other", "Access"), "A");
 }
 
+TEST_F(ClipRecordTest, ANameSharingTheSectionOfAnotherServiceIsRefused) {
+  auto ini = Ini();
+  engine::RewriteList(ini, "NIFObject", {"Mail", "clip"});
+  const struct {
+    const char* name;
+    int index;
+    catalogue::ClipCheck check;
+  } cases[] = {
+      {"Mail", 1, catalogue::ClipCheck::SameName},
+      {"MAIL", 1, catalogue::ClipCheck::SameName},  // one section for both
+      {"CLIP", 1, catalogue::ClipCheck::None},      // the edited record, renamed in case only
+      {"clip", -1, catalogue::ClipCheck::SameName},
+      {"NIFObject", 1, catalogue::ClipCheck::ServiceName},
+      {"a]b", 1, catalogue::ClipCheck::ServiceName},
+      {"", 1, catalogue::ClipCheck::ServiceName},
+  };
+  for (const auto& c : cases) {
+    const auto r = catalogue::CheckClipInput(Ini(), Input(c.name, "太郎"_sj, 1), c.index);
+    EXPECT_EQ(r ? r->check : catalogue::ClipCheck::None, c.check) << c.name;
+  }
+}
+
 TEST_F(ClipRecordTest, TheLookupFindsTheLastRecordOfMemberAndFolder) {
   auto ini = Ini();
   engine::RewriteList(ini, "NIFObject", {"a", "b", "c", "d"});
