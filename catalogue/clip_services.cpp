@@ -19,7 +19,10 @@ bool IsKeywordKey(const std::string& key) {
   return false;
 }
 
-bool AllDigits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+// A day count that the record can hold as an integer.
+bool IsDayCount(const std::string& s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string::npos;
+}
 
 }  // namespace
 
@@ -91,7 +94,7 @@ std::optional<ClipRefusal> CheckClipInput(const platform::ProfileFile& ini, cons
   if (in.folderName.size() > 20)
     return refuse(ClipCheck::FolderNameLength, "フォルダ名は全角10文字以下で指定してください"_sj);
   // The days go online as typed and are stored as an integer: only a whole number can be both.
-  if (!AllDigits(in.days)) return refuse(ClipCheck::Days, "記事の保存日数を指定してください"_sj);
+  if (!IsDayCount(in.days)) return refuse(ClipCheck::Days, "記事の保存日数を指定してください"_sj);
   if (in.rows.keywords[0].empty())
     return refuse(ClipCheck::FirstKeyword, "最初のキーワードは必ず入力してください"_sj);
   for (const std::string& k : in.rows.keywords)

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -171,6 +172,7 @@ TEST_F(ClipFormTest, TheChecksOfOkRunInTheirOrder) {
        },
        "記事の保存日数を指定してください"_sj},
       {[&] { Set(d.GetDayEdit, "1O"); }, "記事の保存日数を指定してください"_sj},
+      {[&] { Set(d.GetDayEdit, "12345678901"); }, "記事の保存日数を指定してください"_sj},
       {[&] { Set(d.GetDayEdit, "10"); }, "最初のキーワードは必ず入力してください"_sj},
       {[&] {
          Set(d.KeyEdit[0], "株価"_sj);
@@ -439,6 +441,20 @@ TEST_F(ClipFormTest, TheScheduleButtonEditsTheScheduleThatOkGivesEveryServiceOfT
   EXPECT_FALSE(std::filesystem::exists(env_.Home() + "MARVOLI.CMD"));
   EXPECT_EQ(S("経済"_sj, "Access"), "W0100010");
   EXPECT_EQ(S("other", "Access"), "W0100010");
+}
+
+TEST_F(ClipFormTest, TypedTextWithoutAShiftJisFormIsRefusedAndNothingIsWritten) {
+  TClipForm d;
+  d.PrepareNew("c");
+  d.UserNameCombo->setEditText(u"太郎"_s);
+  d.Folder1Radio->setChecked(true);
+  Set(d.KeyEdit[0], "株価"_sj);
+  d.NIFTYFolderEdit->setText(u"経済\U0001F600"_s);
+  d.OKButton->click();
+  EXPECT_EQ(rec_.Texts("box"), (Lines{"「フォルダ名」にシフトJISで表せない文字があります"_sj}));
+  EXPECT_EQ(d.result(), QDialog::Rejected);
+  EXPECT_FALSE(std::filesystem::exists(env_.Home() + "MARVOLI.CMD"));
+  EXPECT_EQ(engine::ReadList(Ini(), "NIFObject"), (Lines{"メール"_sj}));
 }
 
 TEST_F(ClipFormTest, AFolderNumberWithoutARadioKeepsTheRecordShown) {
