@@ -5,6 +5,7 @@
 #include "catalogue/clip_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
+#include "catalogue/service_commands_qt.h"
 #include "catalogue/session_windows_qt.h"
 #include "platform/fonts_qt.h"
 #include "platform/help_window_qt.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   catalogue::SetCommandLine(catalogue::JoinArguments(argc, argv));
   catalogue::InstallSessionWindows();
   catalogue::InstallClipService();
+  catalogue::InstallServiceCommands();
   // The only window made at start; the program ends when it closes.
   auto* main = new TDravel;
   main->setAttribute(Qt::WA_DeleteOnClose);

@@ -15,11 +15,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "catalogue/access_schedule.h"
 #include "catalogue/access_set_form.h"
 #include "catalogue/clip_reservations.h"
 #include "catalogue/clip_services.h"
 #include "catalogue/main_window_form.h"
+#include "catalogue/service_dialogs_form.h"
 #include "engine/settings_lists.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -30,7 +30,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The bytes the code put into a field, so an unchanged text keeps them.
+// The bytes the code put into a field or the user combo, so an unchanged text
+// keeps them (the property that catalogue::FieldText reads).
 const char* const kLoadedText = "marvoliLoaded";
 
 // A radio button that a click checks but never unchecks, outside any group:
@@ -291,10 +292,7 @@ void TClipForm::BuildClipExpressions() {
 }
 
 void TClipForm::ShowScheduleText(const std::string& schedule) {
-  if (const auto lines = catalogue::ScheduleTextLines(schedule)) {
-    AccessSetLabel->setText(platform::ToQString(lines->first));
-    AccessSetLabel2->setText(platform::ToQString(lines->second));
-  }
+  ::ShowScheduleText(schedule, AccessSetLabel, AccessSetLabel2);
 }
 
 void TClipForm::ReserveClipRelease(const std::string& folderName, const std::string& user) {
@@ -424,9 +422,7 @@ void TClipForm::SetField(QLineEdit* edit, const std::string& text) {
 }
 
 std::string TClipForm::Field(const QLineEdit* edit, const QString& caption) const {
-  const std::string loaded = platform::RawString(edit->property(kLoadedText).toByteArray());
-  if (edit->text() == platform::ToQString(loaded)) return loaded;
-  return platform::TypedText(edit->text(), caption);
+  return catalogue::FieldText(edit, caption);
 }
 
 std::string TClipForm::UserText() const {

@@ -119,6 +119,10 @@ void DeleteRoundList(const std::string& name) {
 
 void SetPilotListRefresh(std::function<void()> refresh) { PilotListRefresh() = std::move(refresh); }
 
+void RefreshPilotList() {
+  if (PilotListRefresh()) PilotListRefresh()();
+}
+
 void RenameRoundListInPilots(const std::string& from, const std::string& to) {
   if (from == to) return;
   platform::ProfileFile ini = platform::OpenSettings();

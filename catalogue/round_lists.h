@@ -40,6 +40,8 @@ std::vector<std::string> PruneServiceList(const std::vector<std::string>& pool,
 void DeleteRoundList(const std::string& name);
 // The auto-pilot list window, while it exists, installs its reload here.
 void SetPilotListRefresh(std::function<void()> refresh);
+// Runs that refresh (after any cascade that may take auto-pilots off the list).
+void RefreshPilotList();
 
 // Every listed auto-pilot that walks the list `from` walks `to` instead.
 void RenameRoundListInPilots(const std::string& from, const std::string& to);
