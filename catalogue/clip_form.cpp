@@ -265,7 +265,8 @@ void TClipForm::LoadClipFields() {
   // No record: a section that nothing writes, so every key gives its default.
   const catalogue::ClipFields f = catalogue::ReadClipFields(ini, name.empty() ? "$$$+++KKK" : name);
   SetField(ServiceNameEdit, name.empty() ? NewClipServiceName : name);
-  SetField(NIFTYFolderEdit, f.folderName);
+  // Without a record the online folder name stays the one proposed from the new service's name.
+  SetField(NIFTYFolderEdit, name.empty() ? platform::SafeCut(NewClipServiceName, 10) : f.folderName);
   SetField(LogFileEdit, f.logFile);
   SetField(GetDayEdit, f.days);
   for (int k = 0; k < 7; ++k) SetField(KeyEdit[k], f.keywords[k]);

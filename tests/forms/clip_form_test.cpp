@@ -164,7 +164,12 @@ TEST_F(ClipFormTest, TheChecksOfOkRunInTheirOrder) {
          d.LogFileEdit->clear();
        },
        "ログファイル名を入力してください"_sj},
-      {[&] { Set(d.LogFileEdit, "CLIPLOG"); }, "フォルダ名を入力してください"_sj},
+      {[&] {
+         Set(d.LogFileEdit, "CLIPLOG");
+         EXPECT_EQ(T(d.NIFTYFolderEdit), "メール"_sj);  // still the proposal
+         d.NIFTYFolderEdit->clear();
+       },
+       "フォルダ名を入力してください"_sj},
       {[&] { Set(d.NIFTYFolderEdit, wide11); }, "フォルダ名は全角10文字以下で指定してください"_sj},
       {[&] {
          Set(d.NIFTYFolderEdit, "経済ニュース"_sj);
@@ -362,6 +367,7 @@ TEST_F(ClipFormTest, ChoosingAMemberAndFolderThatHaveAServiceEditsIt) {
   d.Folder1Radio->setChecked(true);
   EXPECT_EQ(d.ClipServiceIndex, -1);
   EXPECT_EQ(T(d.ServiceNameEdit), "新しい"_sj);
+  EXPECT_EQ(T(d.NIFTYFolderEdit), "新しい"_sj);  // the proposed folder name
   EXPECT_TRUE(d.KeyEdit[6]->text().isEmpty());
   EXPECT_EQ(T(d.LogFileEdit), "U1CLIP1");
   d.Folder2Radio->setChecked(true);
