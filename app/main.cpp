@@ -4,6 +4,7 @@
 
 #include "browse/forum_inspect_form.h"
 #include "browse/pad_commands_qt.h"
+#include "catalogue/clip_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_menu_commands_qt.h"
 #include "catalogue/main_window_start.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   catalogue::SetCommandLine(catalogue::JoinArguments(argc, argv));
   catalogue::InstallSessionWindows();
   catalogue::InstallMainMenuCommands();
+  catalogue::InstallClipService();
   catalogue::InstallServiceCommands();
   browse::InstallForumBrowser();
   browse::InstallPadCommands();

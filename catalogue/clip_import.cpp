@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalogue/clip_services.h"
 #include "catalogue/round_lists.h"
 #include "engine/catalog.h"
 #include "engine/section_names.h"
@@ -101,7 +102,7 @@ bool ImportClipLog(const std::string& user) {
   auto found = std::find(users.begin(), users.end(), user);
   // The log names need the member's index.
   if (found == users.end()) return false;
-  const std::string u = platform::IntToStr(found - users.begin());
+  const int u = static_cast<int>(found - users.begin());
 
   const std::string& clip = ClipPoolWord();
   std::vector<std::string> kept;
@@ -119,7 +120,7 @@ bool ImportClipLog(const std::string& user) {
     ini.WriteString(svc, "Access", "A");
     ini.WriteInteger(svc, "NIFTYFolder", static_cast<long long>(k + 1));
     ini.WriteString(svc, "NIFTYFolderName", f.name);
-    ini.WriteString(svc, "LogFile", "U" + u + "CLIP" + n);
+    ini.WriteString(svc, "LogFile", ProposedClipLogFile(u, n));
     ini.WriteInteger(svc, "GetDay", f.days);
     for (int p = 0; p < 7; ++p) ini.WriteInteger(svc, "Paper" + platform::IntToStr(p + 1), f.papers[p] ? 1 : 0);
     for (size_t w = 0; w < f.keywords.size(); ++w) {

@@ -12,11 +12,22 @@
 #include <string>
 #include <thread>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
 #include "browse/pad_file.h"
 #include "browse/pad_writers.h"
+#include "catalogue/clip_form.h"
+#include "catalogue/clip_services.h"
+#include "engine/reservation_queue.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/qtext_qt.h"
 #include "platform/text.h"
+#include "tests/support/qt_app.h"
 #include "tests/support/temp_env.h"
 
 extern char** environ;
@@ -141,4 +152,57 @@ TEST_F(SampleSession, RequestsWrittenByThePadWritersArrive) {
   const std::string hp = File("/service/hp/XYZ00001/mes.txt");
   EXPECT_TRUE(Has(hp, "たろう PADから"_sj)) << hp;
   EXPECT_TRUE(Has(hp, body)) << hp;
+}
+
+TEST_F(SampleSession, AClippingFolderSetUpInTheDialogIsSetOnlineAndListedBackTheSame) {
+  testing_support::EnsureApp();
+  platform::ScopedMessageRecorder messages;  // OK to the reservation question
+  {
+    TClipForm d;
+    d.PrepareNew("新製品ニュース"_sj);
+    d.UserNameCombo->setEditText(platform::ToQString("太郎"_sj));
+    d.Folder2Radio->setChecked(true);
+    auto set = [](QLineEdit* e, const std::string& t) { e->setText(platform::ToQString(t)); };
+    set(d.NIFTYFolderEdit, "新製品"_sj);
+    set(d.GetDayEdit, "10");
+    for (int p : {1, 2, 4, 5, 6}) d.PaperCheck[p]->setChecked(false);
+    // 電池,新型 / 自動車 NOT 中古 / 半導体: five keywords in three expressions.
+    set(d.KeyEdit[0], "電池"_sj);
+    set(d.KeyEdit[1], "新型"_sj);
+    d.KeyAndRadio[1]->setChecked(true);
+    set(d.KeyEdit[2], "自動車"_sj);
+    set(d.KeyEdit[3], "中古"_sj);
+    d.KeyNotRadio[3]->setChecked(true);
+    set(d.KeyEdit[4], "半導体"_sj);
+    d.OKButtonClick();
+    ASSERT_EQ(d.result(), QDialog::Accepted);
+  }
+  platform::ProfileFile ini("Marvoli.INI");
+  const catalogue::ClipFields stored = catalogue::ReadClipFields(ini, "新製品ニュース"_sj);
+  // Then the folder list is fetched in the same session.
+  engine::AppendReservationBlock("ｸﾘｯﾋﾟﾝｸﾞｻｰﾋﾞｽ設定状況取得"_sj,
+                                 {"$USER 太郎"_sj, "  *TITLE_[ｸﾘｯﾋﾟﾝｸﾞｻｰﾋﾞｽ設定状況取得]"_sj, "  \\GetClipSet", ""});
+
+  std::string pilot = "\"" + platform::Cp932ToUtf8("毎日の巡回"_sj) + "\"";
+  ASSERT_EQ(Run({pilot, "-X"}), 0);
+  EXPECT_TRUE(Has(File("/home/MARVOLI.LOG"), "ErrorCode = 0"));
+  // The set job reached the service: the member's second folder.
+  std::string folders = File("/service/clip/ABC01234.txt");
+  EXPECT_TRUE(Has(folders, "FOLDER\t"_sj + "新製品"_sj + "\t10")) << platform::Cp932ToUtf8(folders);
+  // The import replaced the member's services by the listing; the new folder
+  // comes back as the service the dialog stored.
+  const std::vector<std::string> services = [&] {
+    std::vector<std::string> v;
+    for (long long i = 0, n = ini.ReadInteger("NIFObject", "Count", 0); i < n; ++i)
+      v.push_back(ini.ReadString("NIFObject", std::to_string(i), ""));
+    return v;
+  }();
+  EXPECT_EQ(std::count(services.begin(), services.end(), "新製品ニュース"_sj), 0);
+  EXPECT_EQ(std::count(services.begin(), services.end(), "クリップ_経済"_sj), 1);
+  ASSERT_EQ(std::count(services.begin(), services.end(), "クリップ_新製品"_sj), 1);
+  const catalogue::ClipFields back = catalogue::ReadClipFields(ini, "クリップ_新製品"_sj);
+  EXPECT_EQ(back, stored);
+  EXPECT_EQ(back.keywords[4], "半導体"_sj);
+  EXPECT_TRUE(back.notJoin[3]);
+  EXPECT_FALSE(std::filesystem::exists(env_.Root() + "/logs/CLIP.LOG"));
 }
