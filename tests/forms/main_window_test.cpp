@@ -251,8 +251,15 @@ TEST_F(MainWindowTest, ReloadKeepsSelectionsAndDropsOnesPastTheEnd) {
   f.ReloadServiceLists();
   EXPECT_EQ(f.GeneralList->ItemIndex(), 1);
   EXPECT_EQ(f.GeneralList->RowMark(1), StateMarks::Unread);
-  // The last row removed: the list keeps the index and shows no selection.
+  // As many services, one of them another: its row shows the new name.
   auto ini = Ini();
+  ini.WriteString("NIFObject", "1", "g2");
+  ini.WriteString("g2", "Kind", "General");
+  f.ReloadServiceLists();
+  EXPECT_EQ(f.GeneralList->RowName(1), "g2");
+  EXPECT_EQ(f.GeneralList->RowMark(1), StateMarks::Read);
+  EXPECT_EQ(f.GeneralList->ItemIndex(), 1);
+  // The last row removed: the list keeps the index and shows no selection.
   ini.WriteString("NIFObject", "1", "f0");
   ini.WriteString("NIFObject", "Count", "2");
   f.ReloadServiceLists();
