@@ -289,7 +289,7 @@ void TAddressForm::BuildControls() {
   ToolPanel->adjustSize();
   // The tool panel's left edge is 10 pixels, 40 with the insert button before it.
   auto* top = new QHBoxLayout(Panel2);
-  top->setContentsMargins(10, 2, 4, 2);
+  top->setContentsMargins(10 - Panel2->frameWidth(), 2, 4, 2);
   top->setSpacing(6);
   top->addWidget(InsertButton);
   top->addWidget(ToolPanel);
