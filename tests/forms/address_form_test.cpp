@@ -268,22 +268,22 @@ TEST_F(AddressFormTest, EntryDialogChecksInOrder) {
   struct Case {
     bool search;
     QStringList fields;
-    const char* message;  // nullptr: accepted
+    std::string message;  // empty: accepted
   } cases[] = {
-      {false, {u"n"_s, u""_s}, "すべての項目を入力して下さい"},
-      {false, {u""_s, u"ID"_s}, "すべての項目を入力して下さい"},
-      {true, {u""_s, u""_s, u"memo"_s}, "どちらかの項目を入力して下さい"},
-      {true, {u"n"_s, u"ID"_s}, "どちらかの項目だけを入力して下さい"},
-      {true, {u"a,b"_s, u""_s}, "名前には「,」は使用できません"},
-      {false, {u"a,b"_s, u"ID"_s}, "名前には「,」は使用できません"},
-      {false, {u"n"_s, u"ID,2"_s}, "アドレスとメモ１には「,」は使用できません"},
-      {false, {u"n"_s, u"ID"_s, u"m,1"_s}, "アドレスとメモ１には「,」は使用できません"},
-      {false, {u"[n"_s, u"ID"_s, u""_s, u"m]"_s}, "「[」で始まる名前と「]」で終わるメモ２は一緒に使えません"},
-      {false, {u"[n"_s, u"ID"_s, u""_s, u"m‐"_s}, "「[」で始まる名前と「]」で終わるメモ２は一緒に使えません"},
-      {false, {u"n"_s, u"ID"_s, u""_s, QString(250, u'x')}, "名前・アドレス・メモは合わせて252バイトまでです"},
-      {false, {u"n"_s, u"ID"_s, u"①"_s, u"m,2]"_s}, nullptr},
-      {true, {u"[n"_s, u""_s, u""_s, u"m]"_s}, nullptr},
-      {false, {u"n"_s, u"ID"_s, u"\u00e9"_s}, "「メモ１」にシフトJISで表せない文字があります"},
+      {false, {u"n"_s, u""_s}, "すべての項目を入力して下さい"_sj},
+      {false, {u""_s, u"ID"_s}, "すべての項目を入力して下さい"_sj},
+      {true, {u""_s, u""_s, u"memo"_s}, "どちらかの項目を入力して下さい"_sj},
+      {true, {u"n"_s, u"ID"_s}, "どちらかの項目だけを入力して下さい"_sj},
+      {true, {u"a,b"_s, u""_s}, "名前には「,」は使用できません"_sj},
+      {false, {u"a,b"_s, u"ID"_s}, "名前には「,」は使用できません"_sj},
+      {false, {u"n"_s, u"ID,2"_s}, "アドレスとメモ１には「,」は使用できません"_sj},
+      {false, {u"n"_s, u"ID"_s, u"m,1"_s}, "アドレスとメモ１には「,」は使用できません"_sj},
+      {false, {u"[n"_s, u"ID"_s, u""_s, u"m]"_s}, "「[」で始まる名前と「]」で終わるメモ２は一緒に使えません"_sj},
+      {false, {u"[n"_s, u"ID"_s, u""_s, u"m‐"_s}, "「[」で始まる名前と「]」で終わるメモ２は一緒に使えません"_sj},
+      {false, {u"n"_s, u"ID"_s, u""_s, QString(250, u'x')}, "名前・アドレス・メモは合わせて252バイトまでです"_sj},
+      {false, {u"n"_s, u"ID"_s, u"①"_s, u"m,2]"_s}, ""},
+      {true, {u"[n"_s, u""_s, u""_s, u"m]"_s}, ""},
+      {false, {u"n"_s, u"ID"_s, u"\u00e9"_s}, "「メモ１」にシフトJISで表せない文字があります"_sj},
   };
   for (const Case& c : cases) {
     messages_.Clear();
@@ -295,8 +295,8 @@ TEST_F(AddressFormTest, EntryDialogChecksInOrder) {
     d.Memo2Edit->setText(c.fields.value(3));
     platform::Guarded([&] { d.Button1Click(); });
     const std::string label = platform::FromQString(c.fields.join(u'|'));
-    if (c.message) {
-      EXPECT_EQ(messages_.Texts("box"), Lines{platform::Utf8ToCp932(c.message)}) << label;
+    if (!c.message.empty()) {
+      EXPECT_EQ(messages_.Texts("box"), Lines{c.message}) << label;
       EXPECT_NE(d.result(), QDialog::Accepted) << label;
     } else {
       EXPECT_TRUE(messages_.calls.empty()) << label;
