@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "browse/address_form.h"
+#include "browse/pad_commands_qt.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
 #include "catalogue/session_windows_qt.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   platform::InstallMessages(&messages);
   catalogue::SetCommandLine(catalogue::JoinArguments(argc, argv));
   catalogue::InstallSessionWindows();
+  browse::InstallPadCommands();
   browse::InstallAddressBook();
   // The only window made at start; the program ends when it closes.
   auto* main = new TDravel;

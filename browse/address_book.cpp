@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "browse/pad_writers.h"
 #include "engine/captured_logs.h"
 #include "engine/users.h"
 #include "platform/errors.h"
@@ -259,9 +260,9 @@ std::vector<std::string> MailRequestLines(const std::string& address) {
   const bool email = address.find('@') != std::string::npos;
   return {"*Mail",
           (email ? "TO:INET:" : "TO:") + address,
-          "SUB:[題名を入力してください]"_sj,
+          FixedSubjectLine(),
           "",
-          "［本文：１行半角80文字以下で改行を入れてください］"_sj,
+          BodyPlaceholder(),
           "",
           "/POST"};
 }

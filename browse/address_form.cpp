@@ -26,6 +26,8 @@
 #include <algorithm>
 
 #include "browse/pad_file.h"
+#include "browse/pad_make_form.h"
+#include "browse/pad_writers.h"
 #include "catalogue/main_window_form.h"
 #include "engine/session_lock.h"
 #include "platform/colors_qt.h"
@@ -784,8 +786,9 @@ void TAddressForm::HandleListDblClick() {
 
 void TAddressForm::ProfReserveButtonClick() {
   const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return platform::Beep(platform::BeepKind::Default);
   // A running session is about to consume or retire the PAD file.
-  if (rows.empty() || engine::SessionActive()) return platform::Beep(platform::BeepKind::Default);
+  if (browse::RefusedDuringSession()) return;
   std::vector<std::string> addresses;
   for (int r : rows) addresses.push_back(Book.Page().entries[static_cast<std::size_t>(r)].address);
   const std::vector<std::string> lines = browse::ProfileFetchLines(addresses);
@@ -801,12 +804,7 @@ void TAddressForm::ProfReserveButtonClick() {
 void TAddressForm::K10Click() {
   int row = 0;
   if (!ExactlyOneRow(row)) return;
-  if (engine::SessionActive()) return platform::Beep(platform::BeepKind::Default);
-  const std::string& address = Book.Page().entries[static_cast<std::size_t>(row)].address;
-  if (browse::AppendPadBlock(browse::MailRequestLines(address)) == browse::PadAppend::CannotOpen)
-    return platform::Warn("PADファイルが作成できません"_sj);
-  platform::RunProgram(platform::OpenSettings().ReadString("Marvoli", "Editor", ""), {browse::PadFilePath()}, "",
-                       platform::ShowCommand::Normal);
+  browse::WritePadRequest(browse::MailRequestLines(Book.Page().entries[static_cast<std::size_t>(row)].address));
 }
 
 // ---------------------------------------------------------------- keys and mouse
@@ -969,6 +967,10 @@ void InstallAddressBook() {
   catalogue::Extensions().connectCommands.push_back([](TDravel& main) {
     main.ConnectCommand(main.KA1, [](QObject*) { OpenAddressBook(); });
   });
+  // The PAD maker's "アドレス帳(&A)": a window of its own, usable while the
+  // modal dialog runs, that fills its recipient field and closes with it.
+  TPADMakeForm::AddressBook().open = [](TPADMakeForm& padMaker) { OpenAddressBook(&padMaker, padMaker.MailToEdit); };
+  TPADMakeForm::AddressBook().close = [] { CloseAddressBook(); };
 }
 
 }  // namespace browse

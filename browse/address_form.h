@@ -184,7 +184,7 @@ TAddressForm* OpenAddressBook(QWidget* owner = nullptr, QLineEdit* insertTarget 
 // Closes the open window (it saves its book); the PAD maker calls it when it closes.
 void CloseAddressBook();
 
-// Connects the main window's address-book command.
+// Connects the main window's address-book command and the PAD maker's button.
 void InstallAddressBook();
 
 }  // namespace browse

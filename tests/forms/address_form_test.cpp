@@ -1,9 +1,11 @@
 #include "browse/address_form.h"
+#include "browse/pad_make_form.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
@@ -61,7 +63,9 @@ class AddressFormTest : public ::testing::Test {
   std::string Common() const { return env_.Home() + "COMMON.adr"; }
   std::string Pad() const { return env_.Root() + "/up/PAD.TXT"; }
   TAddressForm& Make(const Lines& common = {}) {
-    if (!common.empty()) EXPECT_TRUE(platform::WriteLines(Common(), common));
+    if (!common.empty()) {
+      EXPECT_TRUE(platform::WriteLines(Common(), common));
+    }
     form_ = new TAddressForm;
     return *form_;
   }
@@ -521,6 +525,7 @@ TEST_F(AddressFormTest, RequestWritersWaitForTheSessionToEnd) {
   f.ProfReserveButtonClick();
   f.K10Click();
   EXPECT_FALSE(platform::FileExists(Pad()));
+  EXPECT_EQ(messages_.Texts("box"), Lines(2, "巡回中はPADファイルに書き込めません"_sj));
   engine::UnlockSessionControls();
   EXPECT_TRUE(f.K10->isEnabled());
   // A window made during a session comes up locked.
@@ -637,26 +642,34 @@ TEST_F(AddressFormTest, OpenedFromTheMainWindowAndFromThePadMaker) {
   }
 
   // The PAD maker gets a fresh window of its own that fills its recipient field.
-  QDialog padMaker;
-  auto* mailTo = new QLineEdit(&padMaker);
+  TPADMakeForm padMaker;
+  padMaker.PrepareForMainWindow({});
+  ASSERT_TRUE(padMaker.Button2->isEnabled());
   TAddressForm* old = browse::AddressForm();
-  TAddressForm* f = browse::OpenAddressBook(&padMaker, mailTo);
+  padMaker.Button2->click();
+  TAddressForm* f = browse::AddressForm();
   ASSERT_TRUE(f);
   EXPECT_NE(f, old);
   form_ = f;
-  EXPECT_EQ(f->parentWidget(), &padMaker);
+  EXPECT_EQ(f->parentWidget(), &padMaker);  // usable while the dialog is modal
+  EXPECT_TRUE(f->isWindow());
   EXPECT_FALSE(f->InsertButton->isHidden());
   EXPECT_TRUE(f->InsertMenuItem->isVisible());
   EXPECT_EQ(f->ToolPanel->x(), 40);
-  f->Book.Page().entries.push_back({"n", "ID000001", "", ""});
+  f->Book.Page().entries = {{"a", "ID000001", "", ""}, {"b", "x@y.jp", "", ""}};
   f->ShowAddressPage(0);
   f->SelectRows({0});
   f->InsertButton->click();
-  EXPECT_EQ(mailTo->text(), u"ID000001"_s);
-  browse::CloseAddressBook();
+  EXPECT_EQ(padMaker.MailToEdit->text(), u"ID000001"_s);
+  f->SelectRows({1});
+  f->InsertMenuItem->trigger();
+  EXPECT_EQ(padMaker.MailToEdit->text(), u"x@y.jp"_s);
+  EXPECT_TRUE(padMaker.MailEmailCheck->isChecked());  // the PAD maker's recipient rule ran
+  padMaker.Finish(QDialog::Rejected);
   EXPECT_EQ(browse::AddressForm(), nullptr);
-  EXPECT_EQ(platform::ReadLines(Common()), (Lines{"[標準]"_sj, "n,ID000001,,"}));
+  EXPECT_EQ(platform::ReadLines(Common()), (Lines{"[標準]"_sj, "a,ID000001,,", "b,x@y.jp,,"}));
   EXPECT_TRUE(messages_.calls.empty());
+  TPADMakeForm::AddressBook() = {};
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "browse/pad_commands_qt.h"
+
+#include <QAction>
+#include <QToolButton>
+
+#include "browse/pad_file.h"
+#include "browse/pad_make_form.h"
+#include "browse/pad_writers.h"
+#include "catalogue/main_window_form.h"
+#include "catalogue/pad_analysis_form.h"
+#include "engine/pad_analyser.h"
+#include "platform/files.h"
+
+namespace browse {
+
+void InstallPadCommands() {
+  catalogue::Extensions().connectCommands.push_back([](TDravel& w) {
+    w.ConnectCommand(w.MakePADMenuItem, [&w](QObject*) { PADMakeClick(w); });
+    w.ConnectCommand(w.PadMakeSpeedButton, [&w](QObject*) { PADMakeClick(w); });
+    w.ConnectCommand(w.EditPADMenuItem, [&w](QObject*) { PADSpeedButtonClick(w); });
+    w.ConnectCommand(w.PADSpeedButton, [&w](QObject*) { PADSpeedButtonClick(w); });
+    w.ConnectCommand(w.PADAnalMenuItem, [&w](QObject*) { PADAnalClick(w); });
+    w.ConnectCommand(w.PadCheckButton, [&w](QObject*) { PADAnalClick(w); });
+    w.ConnectCommand(w.MakeMailMenuItem, [&w](QObject*) { MakeMailMenuItemClick(w); });
+    w.ConnectCommand(w.MakeFWM10MenuItem, [&w](QObject*) { MakeFWM10MenuItemClick(w); });
+  });
+}
+
+void PADMakeClick(TDravel& main) { TPADMakeForm::OpenFromMainWindow(main); }
+
+void PADSpeedButtonClick(TDravel&) {
+  if (RefusedDuringSession()) return;
+  OpenPadFileInEditor();
+}
+
+void PADAnalClick(TDravel& main) {
+  TPADAnalysis window(&main);
+  const std::string path = PadFilePath();
+  if (platform::FileExists(path)) {
+    const engine::PadAnalysis analysis = engine::AnalyzePADFile("Marvoli", path);
+    window.ShowAnalysis(analysis.commandLines, analysis.displayLines);
+  }
+  window.exec();
+}
+
+void MakeMailMenuItemClick(TDravel&) { WritePadRequest(FeedbackMailPad()); }
+
+void MakeFWM10MenuItemClick(TDravel&) { WritePadRequest(FwincomWritePad()); }
+
+}  // namespace browse
