@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -73,22 +75,61 @@ void Refuse(const std::string& text) {
   platform::Warn(text);
 }
 
-QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& hint, const QString& glyphText,
-                         std::optional<resources::ToolGlyph> glyph) {
+// The window's own three glyphs, drawn like the main window's tool glyphs.
+enum class AddressGlyph { Insert, Find, ProfileFetch };
+
+QIcon AddressIcon(AddressGlyph g) {
+  QPixmap pix(20, 20);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  switch (g) {
+    case AddressGlyph::Insert:
+      // An arrow into a form.
+      p.setPen(QColor(60, 60, 60));
+      p.setBrush(Qt::white);
+      p.drawRect(9, 2, 9, 15);
+      p.setPen(QColor(70, 90, 160));
+      for (int y = 5; y <= 14; y += 3) p.drawLine(11, y, 16, y);
+      p.setPen(QColor(0, 100, 0));
+      p.setBrush(QColor(0, 170, 0));
+      p.drawPolygon(QPolygon({QPoint(1, 8), QPoint(7, 8), QPoint(7, 5), QPoint(12, 10), QPoint(7, 15), QPoint(7, 12),
+                              QPoint(1, 12)}));
+      break;
+    case AddressGlyph::Find:
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setPen(QPen(QColor(40, 40, 40), 2));
+      p.setBrush(QColor(200, 230, 255));
+      p.drawEllipse(QRect(3, 3, 9, 9));
+      p.setPen(QPen(QColor(120, 70, 0), 3));
+      p.drawLine(12, 12, 17, 17);
+      break;
+    case AddressGlyph::ProfileFetch:
+      // A person, and an arrow down: fetch the profile.
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setPen(QColor(30, 60, 140));
+      p.setBrush(QColor(90, 130, 210));
+      p.drawEllipse(QRect(3, 2, 7, 7));
+      p.drawChord(QRect(1, 10, 11, 12), 0, 180 * 16);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setPen(QColor(0, 100, 0));
+      p.setBrush(QColor(0, 170, 0));
+      p.drawPolygon(QPolygon({QPoint(14, 3), QPoint(17, 3), QPoint(17, 10), QPoint(19, 10), QPoint(15, 15),
+                              QPoint(12, 10), QPoint(14, 10)}));
+      break;
+  }
+  return QIcon(pix);
+}
+
+QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& hint, const QIcon& icon) {
   auto* b = new QToolButton(parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setToolTip(hint);
   b->setAutoRaise(true);
   b->setFocusPolicy(Qt::NoFocus);
   b->setFixedSize(24, 24);
-  if (glyph) {
-    b->setIcon(resources::ToolIcon(*glyph));
-    b->setIconSize(QSize(18, 18));
-    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  } else {
-    b->setText(glyphText);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  }
+  b->setIcon(icon);
+  b->setIconSize(QSize(20, 20));
+  b->setToolButtonStyle(Qt::ToolButtonIconOnly);
   return b;
 }
 
@@ -263,6 +304,7 @@ TAddressForm::~TAddressForm() { engine::UnregisterLockedCommands(this); }
 
 void TAddressForm::BuildControls() {
   using resources::ToolGlyph;
+  using resources::ToolIcon;
   Panel2 = new QFrame(this);
   Panel2->setObjectName(u"Panel2"_s);
   Panel2->setFrameShape(QFrame::StyledPanel);
@@ -273,19 +315,20 @@ void TAddressForm::BuildControls() {
   UserNameCombo->setInsertPolicy(QComboBox::NoInsert);
   UserNameCombo->setCompleter(nullptr);  // a typed part must not complete to a book
   UserNameCombo->setMinimumWidth(90);
-  InsertButton = SpeedButton(Panel2, "InsertButton", u"選択したアドレスを挿入"_s, u"挿"_s, std::nullopt);
+  InsertButton = SpeedButton(Panel2, "InsertButton", u"選択したアドレスを挿入"_s, AddressIcon(AddressGlyph::Insert));
   ToolPanel = new QWidget(Panel2);
   ToolPanel->setObjectName(u"ToolPanel"_s);
   auto* tools = new QHBoxLayout(ToolPanel);
   tools->setContentsMargins(0, 0, 0, 0);
   tools->setSpacing(0);
-  PropertyButton = SpeedButton(ToolPanel, "PropertyButton", u"プロパティ"_s, {}, ToolGlyph::Property);
-  AddButton = SpeedButton(ToolPanel, "AddButton", u"アドレス追加"_s, {}, ToolGlyph::Add);
-  DeleteButton = SpeedButton(ToolPanel, "DeleteButton", u"アドレス削除"_s, {}, ToolGlyph::Delete);
-  FindButton = SpeedButton(ToolPanel, "FindButton", u"検索"_s, u"検"_s, std::nullopt);
-  ProfReserveButton = SpeedButton(ToolPanel, "ProfReserveButton", u"プロフィール取得予約"_s, u"ﾌﾟ"_s, std::nullopt);
-  UpButton = SpeedButton(ToolPanel, "UpButton", u"一つ上へ"_s, {}, ToolGlyph::Up);
-  DownButton = SpeedButton(ToolPanel, "DownButton", u"一つ下へ"_s, {}, ToolGlyph::Down);
+  PropertyButton = SpeedButton(ToolPanel, "PropertyButton", u"プロパティ"_s, ToolIcon(ToolGlyph::Property));
+  AddButton = SpeedButton(ToolPanel, "AddButton", u"アドレス追加"_s, ToolIcon(ToolGlyph::Add));
+  DeleteButton = SpeedButton(ToolPanel, "DeleteButton", u"アドレス削除"_s, ToolIcon(ToolGlyph::Delete));
+  FindButton = SpeedButton(ToolPanel, "FindButton", u"検索"_s, AddressIcon(AddressGlyph::Find));
+  ProfReserveButton = SpeedButton(ToolPanel, "ProfReserveButton", u"プロフィール取得予約"_s,
+                                  AddressIcon(AddressGlyph::ProfileFetch));
+  UpButton = SpeedButton(ToolPanel, "UpButton", u"一つ上へ"_s, ToolIcon(ToolGlyph::Up));
+  DownButton = SpeedButton(ToolPanel, "DownButton", u"一つ下へ"_s, ToolIcon(ToolGlyph::Down));
   for (QToolButton* b : {PropertyButton, AddButton, DeleteButton, FindButton, ProfReserveButton, UpButton, DownButton})
     tools->addWidget(b);
   ToolPanel->adjustSize();

@@ -188,6 +188,26 @@ TEST_F(AddressFormTest, SwitchingBooksSavesTheOldOneAndTypingIsUndone) {
   EXPECT_TRUE(messages_.calls.empty());
 }
 
+TEST_F(AddressFormTest, ABookThatCannotBeSavedKeepsTheWindowOpen) {
+  TAddressForm& f = Make();
+  f.show();
+  AnswerEntry(f, {u"n"_s, u"ID"_s});
+  f.AddButtonClick();
+  // A folder where the book's file should be: the rename over it fails.
+  ASSERT_TRUE(platform::ForceDirectories(Common()));
+  EXPECT_FALSE(f.close());
+  EXPECT_TRUE(f.isVisible());
+  ASSERT_EQ(messages_.Texts("error").size(), 1u);
+  EXPECT_NE(messages_.Texts("error")[0].find("に書き込めません"_sj), std::string::npos);
+  EXPECT_EQ(f.Book.Page().entries.size(), 1u);  // nothing lost
+  // Nor does a switch happen.
+  f.UserNameCombo->setCurrentIndex(2);
+  EXPECT_EQ(f.UserNameCombo->currentText(), u"共通"_s);
+  EXPECT_EQ(f.Book.currentBookName, "共通"_sj);
+  EXPECT_EQ(messages_.Texts("error").size(), 2u);
+  EXPECT_TRUE(platform::OpenSettings().ReadString("AdrForm", "User", "").empty());
+}
+
 TEST_F(AddressFormTest, PageCommands) {
   TAddressForm& f = Make({"[A]", "a,ID,,", "[B]", "b,ID,,"});
   AnswerInput(f, u"新規"_s);
