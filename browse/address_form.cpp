@@ -524,7 +524,8 @@ void TAddressForm::FillTabs() {
 }
 
 void TAddressForm::ShowAddressPage(int i) {
-  HandleList->hide();
+  // Refilled without repainting row by row; hiding the list would also take its focus away.
+  HandleList->setUpdatesEnabled(false);
   HandleList->clear();
   const browse::AddressPage& page = Book.pages.at(static_cast<std::size_t>(i));
   for (const AddressEntry& e : page.entries) {
@@ -534,7 +535,7 @@ void TAddressForm::ShowAddressPage(int i) {
     it->setData(kMarkRole, static_cast<int>(MarkOf(e.status)));
     HandleList->addItem(it);
   }
-  HandleList->show();
+  HandleList->setUpdatesEnabled(true);
   {
     const QSignalBlocker block(TabSet1);
     TabSet1->setCurrentIndex(i);

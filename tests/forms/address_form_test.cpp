@@ -594,6 +594,14 @@ TEST_F(AddressFormTest, KeysActOnTheListAndTheBookSelector) {
   Key(f.HandleList, Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(f.HandleList->verticalScrollBar()->value(), 0);
 
+  // Each key's action leaves the focus on the list.
+  f.activateWindow();
+  QApplication::processEvents();
+  f.UserNameCombo->setFocus();
+  Key(combo, Qt::Key_Right);
+  EXPECT_EQ(f.Book.current, 1u);
+  EXPECT_EQ(QApplication::focusWidget(), f.HandleList);
+
   // Esc closes the window, which saves the book.
   Key(f.HandleList, Qt::Key_Escape);
   EXPECT_FALSE(f.isVisible());
