@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
+#include <chrono>
+#include <cstdio>
 
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
@@ -59,6 +61,8 @@ class AddressFormTest : public ::testing::Test {
   void TearDown() override {
     delete form_.data();
     engine::UnlockSessionControls();
+    TPADMakeForm::AddressBook() = {};
+    catalogue::Extensions() = catalogue::MainWindowExtensions();
   }
   std::string Common() const { return env_.Home() + "COMMON.adr"; }
   std::string Pad() const { return env_.Root() + "/up/PAD.TXT"; }
@@ -647,11 +651,9 @@ TEST_F(AddressFormTest, OpenedFromTheMainWindowAndFromThePadMaker) {
   ini.WriteString("Marvoli", "App", "26/01/05");
   ini.WriteString("Marvoli", "Version", "1.17");
   ini.WriteString("Marvoli", "Opening", "no");
-  catalogue::Extensions() = catalogue::MainWindowExtensions();
   browse::InstallAddressBook();
   {
     TDravel main;
-    catalogue::Extensions() = catalogue::MainWindowExtensions();
     ASSERT_TRUE(main.KA1->isEnabled());
     EXPECT_EQ(main.KA1->shortcut(), QKeySequence(u"Ctrl+A"_s));
     main.KA1->trigger();
@@ -697,7 +699,33 @@ TEST_F(AddressFormTest, OpenedFromTheMainWindowAndFromThePadMaker) {
   EXPECT_EQ(browse::AddressForm(), nullptr);
   EXPECT_EQ(platform::ReadLines(Common()), (Lines{"[標準]"_sj, "a,ID000001,,", "b,x@y.jp,,"}));
   EXPECT_TRUE(messages_.calls.empty());
-  TPADMakeForm::AddressBook() = {};
+}
+
+TEST_F(AddressFormTest, DISABLED_BenchmarkTenPagesOfThousandEntries) {
+  Lines book;
+  for (int p = 0; p < 10; ++p) {
+    book.push_back("[ページ"_sj + std::to_string(p) + "]");
+    for (int i = 0; i < 1000; ++i)
+      book.push_back("名前"_sj + std::to_string(i) + ",ABC" + std::to_string(10000 + i) + ",メモ"_sj + ",memo2");
+  }
+  for (int i = 0; i < 1000; i += 10)
+    platform::WriteLines(env_.Root() + "/logs/PROFILE/ABC" + std::to_string(10000 + i), {"profile"});
+  TAddressForm& f = Make(book);
+  f.show();
+  QApplication::processEvents();
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  const auto t0 = Clock::now();
+  f.LoadAddressBook("共通"_sj);
+  const auto t1 = Clock::now();
+  f.ShowAddressPage(5);
+  QApplication::processEvents();
+  const auto t2 = Clock::now();
+  f.SaveAddressBook("共通"_sj);
+  const auto t3 = Clock::now();
+  std::printf("window: load %.1f ms, show a page of 1,000 rows %.1f ms, save %.1f ms\n", ms(t1 - t0), ms(t2 - t1),
+              ms(t3 - t2));
+  EXPECT_EQ(f.HandleList->count(), 1000);
 }
 
 }  // namespace
