@@ -297,6 +297,8 @@ TAddressForm::TAddressForm(QWidget* parent) : QWidget(parent) {
     });
   engine::ApplySessionLock(this);
   SetInsertMode(false);
+  // The program ending with the book open must not lose its changes.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { close(); });
   FormCreate();
 }
 

@@ -212,6 +212,16 @@ TEST_F(AddressFormTest, ABookThatCannotBeSavedKeepsTheWindowOpen) {
   EXPECT_TRUE(platform::OpenSettings().ReadString("AdrForm", "User", "").empty());
 }
 
+TEST_F(AddressFormTest, TheProgramEndingSavesTheOpenBook) {
+  TAddressForm& f = Make();
+  f.show();
+  AnswerEntry(f, {u"n"_s, u"ID"_s});
+  f.AddButtonClick();
+  ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(platform::ReadLines(Common()), (Lines{"[標準]"_sj, "n,ID,,"}));
+}
+
 TEST_F(AddressFormTest, PageCommands) {
   TAddressForm& f = Make({"[A]", "a,ID,,", "[B]", "b,ID,,"});
   AnswerInput(f, u"新規"_s);
