@@ -214,6 +214,7 @@ void TPADMakeForm::Build() {
   TabSet1->setDrawBase(false);
   TabSet1->setExpanding(false);
   TabSet1->setFocusPolicy(Qt::NoFocus);
+  TabSet1->setFixedHeight(22);
 
   // Right-hand panel.
   OKButton = new QPushButton(u"OK(&O)"_s, this);

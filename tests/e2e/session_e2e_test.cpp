@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "browse/pad_file.h"
+#include "browse/pad_writers.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -103,4 +105,40 @@ TEST_F(SampleSession, AWrongPasswordEndsTheSessionAbnormallyAndKeepsThePadFile) 
   EXPECT_TRUE(Has(File("/home/MARVOLI.LOG"), "ErrorCode = 1"));
   EXPECT_TRUE(fs::exists(env_.Root() + "/upload/PAD.TXT"));
   EXPECT_FALSE(Has(File("/service/mail/XYZ00001.txt"), "こんにちは"_sj));
+}
+
+TEST_F(SampleSession, RequestsWrittenByThePadWritersArrive) {
+  // The member's own note, without a final line break, then one block of each kind.
+  const std::string pad = env_.Root() + "/upload/PAD.TXT";
+  const std::string upload = env_.Root() + "/upload/SHIRYO.LZH";
+  ASSERT_TRUE(platform::WriteFileAtomic(pad, "memo"));
+  ASSERT_TRUE(platform::WriteFileAtomic(upload, "LZH data"));
+  platform::ProfileFile ini("Marvoli.INI");
+  const std::vector<std::string> sign = {"--", "たろう"_sj};
+  using browse::AppendPadBlock;
+  ASSERT_EQ(AppendPadBlock(browse::MakeMailPad({"XYZ00001", "PADからのメール"_sj, "", false, false}, sign)),
+            browse::PadAppend::Written);
+  ASSERT_EQ(AppendPadBlock(browse::MakeWritePad(ini, {"テストフォーラム"_sj, " 3:質問"_sj, "", "PADからの発言"_sj}, sign)),
+            browse::PadAppend::Written);
+  ASSERT_EQ(AppendPadBlock(browse::MakeHPPad(ini, {"花子のＨＰ"_sj, "たろう PADから"_sj}, sign)),
+            browse::PadAppend::Written);
+  ASSERT_EQ(AppendPadBlock(browse::MakeMailPad({"XYZ00001", "PADからの資料"_sj, upload, false, true}, {})),
+            browse::PadAppend::Written);
+
+  std::string pilot = "\"" + platform::Cp932ToUtf8("毎日の巡回"_sj) + "\"";
+  ASSERT_EQ(Run({pilot, "-X"}), 0);
+  EXPECT_TRUE(Has(File("/home/MARVOLI.LOG"), "ErrorCode = 0"));
+  EXPECT_TRUE(fs::exists(env_.Root() + "/upload/PAD.BAK"));
+  const std::string body = browse::BodyPlaceholder();
+  const std::string mail = File("/service/mail/XYZ00001.txt");
+  EXPECT_TRUE(Has(mail, "PADからのメール"_sj)) << mail;
+  EXPECT_TRUE(Has(mail, body + "\r\n\r\n--\r\n"_sj + "たろう"_sj)) << mail;
+  EXPECT_TRUE(Has(mail, "PADからの資料"_sj)) << mail;
+  EXPECT_TRUE(Has(mail, "BIN:1_SHIRYO.LZH")) << mail;
+  const std::string room = File("/service/forums/FTEST/mes3.txt");
+  EXPECT_TRUE(Has(room, "PADからの発言"_sj)) << room;
+  EXPECT_TRUE(Has(room, body)) << room;
+  const std::string hp = File("/service/hp/XYZ00001/mes.txt");
+  EXPECT_TRUE(Has(hp, "たろう PADから"_sj)) << hp;
+  EXPECT_TRUE(Has(hp, body)) << hp;
 }

@@ -7,12 +7,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -304,6 +306,23 @@ TEST_F(PadMakeFormTest, TheMailPageChecksAndBlocks) {
                                "AAA00001,BBB00002", ""}));
 }
 
+TEST_F(PadMakeFormTest, TheReferenceButtonPutsTheChosenFilesPath) {
+  const std::string file = env_.Home() + "DATA.LZH";
+  ASSERT_TRUE(platform::WriteFileAtomic(file, "x"));
+  auto f = MainDialog();
+  f->MailBinCheck->click();
+  QTimer::singleShot(0, [&] {
+    f->OpenDialog1->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(f->OpenDialog1)->accept();
+  });
+  f->RefButton->click();
+  EXPECT_EQ(f->MailUploadfileEdit->text(), QString::fromStdString(file));
+  // Cancelled: the text stays.
+  QTimer::singleShot(0, [&] { f->OpenDialog1->reject(); });
+  f->RefButton->click();
+  EXPECT_EQ(f->MailUploadfileEdit->text(), QString::fromStdString(file));
+}
+
 TEST_F(PadMakeFormTest, TheForumPageRunsAllThreeChecks) {
   auto f = MainDialog();
   f->ShowPage(TPADMakeForm::kWritePage);
@@ -458,6 +477,23 @@ TEST_F(PadMakeFormTest, TheMainWindowsCommands) {
   WithModal<TPADAnalysis>([&] { w.PADAnalMenuItem->trigger(); },
                           [](TPADAnalysis& a) { EXPECT_EQ(a.PADDispList->count(), 0); });
   EXPECT_EQ(PADAnalysis, nullptr);
+  EXPECT_TRUE(rec_.calls.empty());
+}
+
+TEST_F(PadMakeFormTest, PadEditOpensTheEditorThoughThereIsNoPadFile) {
+  const std::string editor = env_.Root() + "/editor.sh";
+  const std::string out = env_.Root() + "/opened";
+  ASSERT_TRUE(platform::WriteFileAtomic(editor, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + out + "'\n", 0700));
+  platform::OpenSettings().WriteString("Marvoli", "Editor", editor);
+  TDravel& w = Main();
+  w.EditPADMenuItem->trigger();
+  std::string seen;
+  for (int i = 0; i < 300 && seen.empty(); ++i) {
+    QThread::msleep(10);
+    seen = platform::ReadFileBytes(out).value_or("");
+  }
+  EXPECT_EQ(seen, "1|" + env_.Home() + "PAD.TXT");
+  EXPECT_FALSE(PadExists());
   EXPECT_TRUE(rec_.calls.empty());
 }
 
