@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "browse/address_form.h"
 #include "browse/forum_inspect_form.h"
 #include "browse/pad_commands_qt.h"
 #include "catalogue/clip_form.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   catalogue::InstallServiceCommands();
   browse::InstallForumBrowser();
   browse::InstallPadCommands();
+  browse::InstallAddressBook();
   // The only window made at start; the program ends when it closes.
   auto* main = new TDravel;
   main->setAttribute(Qt::WA_DeleteOnClose);
