@@ -332,6 +332,23 @@ TEST_F(ServiceCommandsTest, EditingUnderTheSameNameRewritesTheKeysInPlace) {
   EXPECT_FALSE(opened);
 }
 
+// A forum without a Folder key keeps its logs in a folder of its own (every log
+// reader takes the key as "yes"); an edit must not move where they are looked for.
+TEST_F(ServiceCommandsTest, EditingAForumWithoutAFolderKeyKeepsItsLogFolder) {
+  Given("[NIFObject]\nCount=1\n0=F3\n\n[F3]\nKind=Forum\nId=FTHREE\nLogBase=fthree\nAccess=A\n");
+  TDravel& f = Main();
+  Page(f, catalogue::kForumPage, 0);
+  Next<TForumParamSetForm>([](TForumParamSetForm& d) {
+    EXPECT_TRUE(d.ForumFolderCheck->isChecked());
+    d.GoCommandEdit->setText(u"FTHREE2"_s);
+    d.Button1Click();
+  });
+  f.PropertyButton->click();
+  ExpectFile("[NIFObject]\nCount=1\n0=F3\n\n"
+             "[F3]\nKind=Forum\nId=FTHREE2\nLogBase=fthree\nAccess=A\nHandle=\nFolder=yes\n");
+  EXPECT_TRUE(platform::DirectoryExists(logs_ + "fthree"));
+}
+
 TEST_F(ServiceCommandsTest, EditingABillingServiceAndRenamingAPatio) {
   Given("[IDList]\nCount=2\nName0=taro\nID0=ABC00001\nName1=jiro\nID1=ABC00002\n\n"
         "[NIFObject]\nCount=2\n0=bill\n1=P1\n\n"
