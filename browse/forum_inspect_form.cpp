@@ -755,6 +755,10 @@ void InstallForumBrowser() {
   catalogue::Extensions().patioListDblClick = PatioListDblClick;
 }
 
+void CloseBrowserOn(const std::string& service) {
+  if (ForumInspectForm && ForumInspectForm->ServiceName() == service) ForumInspectForm->ExitButtonClick();
+}
+
 bool ForumBrowserOpen() { return ForumInspectForm != nullptr; }
 std::string ForumBrowserCaption() { return ForumInspectForm ? ForumInspectForm->ServiceName() : std::string(); }
 void MarkBrowserRowUnread(engine::BrowserList list, int row) {

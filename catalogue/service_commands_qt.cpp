@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "browse/forum_inspect_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/round_lists.h"
 #include "catalogue/service_catalogue.h"
@@ -74,6 +75,7 @@ void StoreEdited(const std::string& old, const std::string& now, bool copyKeys, 
   }
   RenameInRoundLists(old, now);
   DeleteServiceEntries(old, sameSection);
+  browse::CloseBrowserOn(old);
   if (TDravel* main = MainWindow()) main->ReloadServiceLists();
   RefreshPilotList();
 }
@@ -115,6 +117,7 @@ void DeleteButtonClick(TDravel& main, QObject*) {
 
 void DeleteService(const std::string& name) {
   DeleteServiceEntries(name);
+  browse::CloseBrowserOn(name);
   if (TDravel* main = MainWindow()) main->ReloadServiceLists();
   RefreshPilotList();
 }

@@ -27,6 +27,8 @@
 #include "catalogue/access_set_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
+#include "catalogue/service_commands_qt.h"
+#include "catalogue/service_dialogs_form.h"
 #include "catalogue/service_lists.h"
 #include "catalogue/session_windows_qt.h"
 #include "engine/reservation_queue.h"
@@ -704,6 +706,45 @@ TEST_F(BrowserFromMainWindowTest, EnterOnAForumRowOpensAndClosingReloadsTheLists
   main_->PatioListDblClick(main_->PatioList);
   EXPECT_TRUE(ForumInspectForm->isVisible());
   EXPECT_EQ(ForumInspectForm->BrowseKind, "Patio");
+}
+
+// A browser left on a service that is deleted or renamed would write its room
+// flags and schedules into a section that no service owns any more.
+TEST_F(BrowserFromMainWindowTest, DeletingOrRenamingTheServiceShownClosesTheBrowser) {
+  WriteMenus();
+  catalogue::InstallServiceCommands();
+  main_->TabSet1->setCurrentIndex(1);
+  main_->TabSet1Click();
+  main_->ForumList->SetItemIndex(0);
+  main_->ForumListDblClick(main_->ForumList);
+  ASSERT_NE(ForumInspectForm, nullptr);
+  catalogue::DeleteService(Forum());
+  EXPECT_EQ(ForumInspectForm, nullptr);
+  EXPECT_FALSE(Ini().SectionExists(Forum()));
+
+  // Another service's deletion leaves it open; a rename of the one shown closes it.
+  main_->PatioList->SetItemIndex(0);
+  main_->PatioListDblClick(main_->PatioList);
+  ASSERT_NE(ForumInspectForm, nullptr);
+  Ini().WriteString("Other", "Kind", "HP");
+  catalogue::DeleteService("Other");
+  ASSERT_NE(ForumInspectForm, nullptr);
+  auto saved = TScheduleDialog::RunModal();
+  TScheduleDialog::RunModal() = [](QDialog& d) {
+    auto& p = dynamic_cast<TPATIOSetForm&>(d);
+    p.ServiceNameEdit->setText(u"改名パティオ"_s);
+    p.PasswordEdit->setText(u"pw"_s);
+    p.Button2Click();
+    return d.result() == QDialog::Accepted;
+  };
+  main_->TabSet1->setCurrentIndex(3);
+  main_->TabSet1Click();
+  main_->PatioList->SetItemIndex(0);
+  catalogue::EditPatioService(*main_);
+  TScheduleDialog::RunModal() = saved;
+  EXPECT_EQ(ForumInspectForm, nullptr);
+  EXPECT_FALSE(Ini().SectionExists(Patio()));
+  EXPECT_EQ(Ini().ReadString("改名パティオ"_sj, "LogFile", ""), "PAT");
 }
 
 }  // namespace
