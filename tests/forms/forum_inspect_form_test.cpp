@@ -281,6 +281,21 @@ TEST_F(ForumBrowserTest, KeysMovePagesWithinTheKindAndClose) {
   EXPECT_TRUE(ini.ValueExists("ForumInspectForm", "Top"));
 }
 
+// The program ends without destroying its windows: an open browser keeps its
+// bounds all the same.
+TEST_F(ForumBrowserTest, TheProgramsEndKeepsTheBoundsOfAnOpenBrowser) {
+  WriteMenus();
+  TForumInspectForm& f = Open();
+  f.move(120, 80);
+  f.resize(500, 400);
+  ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+  auto ini = Ini();
+  EXPECT_EQ(ini.ReadInteger("ForumInspectForm", "Left", 0), 120);
+  EXPECT_EQ(ini.ReadInteger("ForumInspectForm", "Top", 0), 80);
+  EXPECT_EQ(ini.ReadInteger("ForumInspectForm", "Width", 0), 500);
+  EXPECT_EQ(ini.ReadInteger("ForumInspectForm", "Height", 0), 400);
+}
+
 TEST_F(ForumBrowserTest, OpeningARoomByTheProgramsSet) {
   WriteMenus();
   for (int n : {1, 2}) platform::WriteLines(base_ + "_" + platform::IntToStr(n), {"log"});
