@@ -50,6 +50,14 @@ void AddRowWhenNew(TDravel& main, int page, int registered, const std::string& n
   if (registered == 1) main.List(page)->AddRow(name, resources::StateMarks::Read);
 }
 
+// RegisterServiceName; a service it overwrote loses its section, so a browser
+// showing it closes.
+int Register(const std::string& name, const std::string& renaming = "") {
+  const int r = RegisterServiceName(name, renaming);
+  if (r == -1) browse::CloseBrowserOn(name);
+  return r;
+}
+
 // After OK on an edited service: the same name rewrites its keys; another
 // name registers it, moves the keys (forum and PATIO copy the old section;
 // HP and General start afresh), renames it in the round lists and takes the
@@ -62,7 +70,7 @@ void StoreEdited(const std::string& old, const std::string& now, bool copyKeys, 
     return;
   }
   const bool sameSection = platform::EqualsIgnoreCase(old, now);
-  if (RegisterServiceName(now, old) == 0) return;
+  if (Register(now, old) == 0) return;
   {
     platform::ProfileFile ini = platform::OpenSettings();
     if (sameSection) {
@@ -148,7 +156,7 @@ void AddForumService(TDravel& main) {
   ShowScheduleText(d.Schedule, d);
   if (!d.ShowModal()) return;
   const ForumEntry e = d.Result;
-  const int r = RegisterServiceName(e.name);
+  const int r = Register(e.name);
   if (r == 0) return;
   AddRowWhenNew(main, kForumPage, r, e.name);
   platform::ProfileFile ini = platform::OpenSettings();
@@ -162,7 +170,7 @@ void AddPatioService(TDravel& main) {
   ShowScheduleText(d.Schedule, d);
   if (!d.ShowModal()) return;
   const PatioEntry e = d.Result;
-  const int r = RegisterServiceName(e.name);
+  const int r = Register(e.name);
   platform::ProfileFile ini = platform::OpenSettings();
   if (r != 0) {
     AddRowWhenNew(main, kPatioPage, r, e.name);
@@ -177,7 +185,7 @@ void AddHPService(TDravel& main) {
   SetFieldText(d.HPFolderNameEdit, HPFolder(platform::OpenSettings()));
   if (!d.ShowModal()) return;
   const HPEntry e = d.Result;
-  const int r = RegisterServiceName(e.name);
+  const int r = Register(e.name);
   platform::ProfileFile ini = platform::OpenSettings();
   if (r != 0) {
     AddRowWhenNew(main, kHPPage, r, e.name);
@@ -196,7 +204,7 @@ void AddGeneralService(TDravel& main) {
     if (Extensions().addClipService) Extensions().addClipService(main, e.name);
     return;
   }
-  const int r = RegisterServiceName(e.name);
+  const int r = Register(e.name);
   if (r == 0) return;
   AddRowWhenNew(main, kGeneralPage, r, e.name);
   platform::ProfileFile ini = platform::OpenSettings();

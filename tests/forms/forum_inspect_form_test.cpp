@@ -723,9 +723,9 @@ TEST_F(BrowserFromMainWindowTest, EnterOnAForumRowOpensAndClosingReloadsTheLists
   EXPECT_EQ(ForumInspectForm->BrowseKind, "Patio");
 }
 
-// A browser left on a service that is deleted or renamed would write its room
+// A browser left on a service that is deleted, renamed or overwritten would write its room
 // flags and schedules into a section that no service owns any more.
-TEST_F(BrowserFromMainWindowTest, DeletingOrRenamingTheServiceShownClosesTheBrowser) {
+TEST_F(BrowserFromMainWindowTest, DeletingRenamingOrOverwritingTheServiceShownClosesTheBrowser) {
   WriteMenus();
   catalogue::InstallServiceCommands();
   main_->TabSet1->setCurrentIndex(1);
@@ -760,6 +760,24 @@ TEST_F(BrowserFromMainWindowTest, DeletingOrRenamingTheServiceShownClosesTheBrow
   EXPECT_EQ(ForumInspectForm, nullptr);
   EXPECT_FALSE(Ini().SectionExists(Patio()));
   EXPECT_EQ(Ini().ReadString("改名パティオ"_sj, "LogFile", ""), "PAT");
+
+  // A new service that overwrites the one shown replaces its section too.
+  main_->PatioList->SetItemIndex(0);
+  main_->PatioListDblClick(main_->PatioList);
+  ASSERT_NE(ForumInspectForm, nullptr);
+  rec_.answers = {platform::MsgAnswer::Ok};
+  TScheduleDialog::RunModal() = [](QDialog& d) {
+    auto& h = dynamic_cast<THPSetForm&>(d);
+    h.HPNameEdit->setText(u"改名パティオ"_s);
+    h.HPIdEdit->setText(u"ABC00001"_s);
+    h.HPLogFileNameEdit->setText(u"h.log"_s);
+    h.OKButtonClick();
+    return d.result() == QDialog::Accepted;
+  };
+  catalogue::AddHPService(*main_);
+  TScheduleDialog::RunModal() = saved;
+  EXPECT_EQ(ForumInspectForm, nullptr);
+  EXPECT_EQ(Ini().ReadString("改名パティオ"_sj, "Kind", ""), "HP");
 }
 
 }  // namespace
