@@ -50,12 +50,10 @@ void AddRowWhenNew(TDravel& main, int page, int registered, const std::string& n
   if (registered == 1) main.List(page)->AddRow(name, resources::StateMarks::Read);
 }
 
-// RegisterServiceName; a service it overwrote loses its section, so a browser
-// showing it closes.
-int Register(const std::string& name, const std::string& renaming = "") {
-  const int r = RegisterServiceName(name, renaming);
-  if (r == -1) browse::CloseBrowserOn(name);
-  return r;
+// Once the keys of a service that overwrote another are written: a browser
+// showing the overwritten one would write its room flags into them.
+void CloseBrowserOnOverwritten(int registered, const std::string& name) {
+  if (registered == -1) browse::CloseBrowserOn(name);
 }
 
 // After OK on an edited service: the same name rewrites its keys; another
@@ -70,7 +68,8 @@ void StoreEdited(const std::string& old, const std::string& now, bool copyKeys, 
     return;
   }
   const bool sameSection = platform::EqualsIgnoreCase(old, now);
-  if (Register(now, old) == 0) return;
+  const int r = RegisterServiceName(now, old);
+  if (r == 0) return;
   {
     platform::ProfileFile ini = platform::OpenSettings();
     if (sameSection) {
@@ -84,6 +83,7 @@ void StoreEdited(const std::string& old, const std::string& now, bool copyKeys, 
   RenameInRoundLists(old, now);
   DeleteServiceEntries(old, sameSection);
   browse::CloseBrowserOn(old);
+  CloseBrowserOnOverwritten(r, now);
   if (TDravel* main = MainWindow()) main->ReloadServiceLists();
   RefreshPilotList();
 }
@@ -156,12 +156,13 @@ void AddForumService(TDravel& main) {
   ShowScheduleText(d.Schedule, d);
   if (!d.ShowModal()) return;
   const ForumEntry e = d.Result;
-  const int r = Register(e.name);
+  const int r = RegisterServiceName(e.name);
   if (r == 0) return;
   AddRowWhenNew(main, kForumPage, r, e.name);
   platform::ProfileFile ini = platform::OpenSettings();
   WriteForumKeys(ini, e.name, e, true);
   if (e.ownFolder) MakeForumFolder(ini, e.logBase);
+  CloseBrowserOnOverwritten(r, e.name);
 }
 
 void AddPatioService(TDravel& main) {
@@ -170,13 +171,14 @@ void AddPatioService(TDravel& main) {
   ShowScheduleText(d.Schedule, d);
   if (!d.ShowModal()) return;
   const PatioEntry e = d.Result;
-  const int r = Register(e.name);
+  const int r = RegisterServiceName(e.name);
   platform::ProfileFile ini = platform::OpenSettings();
   if (r != 0) {
     AddRowWhenNew(main, kPatioPage, r, e.name);
     WritePatioKeys(ini, e.name, e, true);
   }
   MakePatioFolder(ini);
+  CloseBrowserOnOverwritten(r, e.name);
 }
 
 void AddHPService(TDravel& main) {
@@ -185,13 +187,14 @@ void AddHPService(TDravel& main) {
   SetFieldText(d.HPFolderNameEdit, HPFolder(platform::OpenSettings()));
   if (!d.ShowModal()) return;
   const HPEntry e = d.Result;
-  const int r = Register(e.name);
+  const int r = RegisterServiceName(e.name);
   platform::ProfileFile ini = platform::OpenSettings();
   if (r != 0) {
     AddRowWhenNew(main, kHPPage, r, e.name);
     WriteHPKeys(ini, e.name, e);
   }
   MakeHPFolder(ini);
+  CloseBrowserOnOverwritten(r, e.name);
 }
 
 void AddGeneralService(TDravel& main) {
@@ -204,11 +207,12 @@ void AddGeneralService(TDravel& main) {
     if (Extensions().addClipService) Extensions().addClipService(main, e.name);
     return;
   }
-  const int r = Register(e.name);
+  const int r = RegisterServiceName(e.name);
   if (r == 0) return;
   AddRowWhenNew(main, kGeneralPage, r, e.name);
   platform::ProfileFile ini = platform::OpenSettings();
   WriteGeneralKeys(ini, e.name, e);
+  CloseBrowserOnOverwritten(r, e.name);
 }
 
 // ---------------------------------------------------------------- editing
