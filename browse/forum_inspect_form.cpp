@@ -1,6 +1,7 @@
 #include "browse/forum_inspect_form.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -181,6 +182,9 @@ TForumInspectForm::TForumInspectForm(QWidget* parent) : QWidget(parent, Qt::Wind
   BuildPopup();
   RegisterLock();
   PopupAt = [this](const QPoint& at) { PopupMenu1->popup(at); };
+  // The program ends without destroying its windows; the bounds are kept then too.
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+          [this] { platform::Guarded([this] { FormDestroy(); }); });
   platform::Guarded([this] { FormCreate(); });
 }
 
@@ -753,6 +757,10 @@ void PatioListDblClick(TDravel& main, QObject*) { OpenFromList(main, main.PatioL
 void InstallForumBrowser() {
   catalogue::Extensions().forumListDblClick = ForumListDblClick;
   catalogue::Extensions().patioListDblClick = PatioListDblClick;
+}
+
+void CloseBrowserOn(const std::string& service) {
+  if (ForumInspectForm && ForumInspectForm->ServiceName() == service) ForumInspectForm->ExitButtonClick();
 }
 
 bool ForumBrowserOpen() { return ForumInspectForm != nullptr; }

@@ -149,6 +149,10 @@ void PatioListDblClick(TDravel& main, QObject* sender);
 // Hooks the browser into the main window's extensions.
 void InstallForumBrowser();
 
+// Closes the browser when it shows `service`, which is being deleted or
+// renamed: its commands write into the service's own section.
+void CloseBrowserOn(const std::string& service);
+
 // What a session asks of the browser (engine::SessionWindows).
 bool ForumBrowserOpen();
 std::string ForumBrowserCaption();

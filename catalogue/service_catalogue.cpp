@@ -47,7 +47,8 @@ ForumEntry ReadForumEntry(const platform::ProfileFile& ini, const std::string& n
   e.goWord = Read(ini, name, "Id");
   e.logBase = Read(ini, name, "LogBase");
   e.handle = engine::UnescapeIniValue(Read(ini, name, "Handle"));
-  e.ownFolder = Read(ini, name, "Folder") == "yes";
+  // Missing means a folder of its own, as every log reader takes it.
+  e.ownFolder = Read(ini, name, "Folder", "yes") == "yes";
   e.schedule = Read(ini, name, "Access");
   return e;
 }

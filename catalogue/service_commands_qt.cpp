@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "browse/forum_inspect_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/round_lists.h"
 #include "catalogue/service_catalogue.h"
@@ -49,6 +50,12 @@ void AddRowWhenNew(TDravel& main, int page, int registered, const std::string& n
   if (registered == 1) main.List(page)->AddRow(name, resources::StateMarks::Read);
 }
 
+// Once the keys of a service that overwrote another are written: a browser
+// showing the overwritten one would write its room flags into them.
+void CloseBrowserOnOverwritten(int registered, const std::string& name) {
+  if (registered == -1) browse::CloseBrowserOn(name);
+}
+
 // After OK on an edited service: the same name rewrites its keys; another
 // name registers it, moves the keys (forum and PATIO copy the old section;
 // HP and General start afresh), renames it in the round lists and takes the
@@ -61,7 +68,8 @@ void StoreEdited(const std::string& old, const std::string& now, bool copyKeys, 
     return;
   }
   const bool sameSection = platform::EqualsIgnoreCase(old, now);
-  if (RegisterServiceName(now, old) == 0) return;
+  const int r = RegisterServiceName(now, old);
+  if (r == 0) return;
   {
     platform::ProfileFile ini = platform::OpenSettings();
     if (sameSection) {
@@ -74,6 +82,8 @@ void StoreEdited(const std::string& old, const std::string& now, bool copyKeys, 
   }
   RenameInRoundLists(old, now);
   DeleteServiceEntries(old, sameSection);
+  browse::CloseBrowserOn(old);
+  CloseBrowserOnOverwritten(r, now);
   if (TDravel* main = MainWindow()) main->ReloadServiceLists();
   RefreshPilotList();
 }
@@ -115,6 +125,7 @@ void DeleteButtonClick(TDravel& main, QObject*) {
 
 void DeleteService(const std::string& name) {
   DeleteServiceEntries(name);
+  browse::CloseBrowserOn(name);
   if (TDravel* main = MainWindow()) main->ReloadServiceLists();
   RefreshPilotList();
 }
@@ -151,6 +162,7 @@ void AddForumService(TDravel& main) {
   platform::ProfileFile ini = platform::OpenSettings();
   WriteForumKeys(ini, e.name, e, true);
   if (e.ownFolder) MakeForumFolder(ini, e.logBase);
+  CloseBrowserOnOverwritten(r, e.name);
 }
 
 void AddPatioService(TDravel& main) {
@@ -166,6 +178,7 @@ void AddPatioService(TDravel& main) {
     WritePatioKeys(ini, e.name, e, true);
   }
   MakePatioFolder(ini);
+  CloseBrowserOnOverwritten(r, e.name);
 }
 
 void AddHPService(TDravel& main) {
@@ -181,6 +194,7 @@ void AddHPService(TDravel& main) {
     WriteHPKeys(ini, e.name, e);
   }
   MakeHPFolder(ini);
+  CloseBrowserOnOverwritten(r, e.name);
 }
 
 void AddGeneralService(TDravel& main) {
@@ -198,6 +212,7 @@ void AddGeneralService(TDravel& main) {
   AddRowWhenNew(main, kGeneralPage, r, e.name);
   platform::ProfileFile ini = platform::OpenSettings();
   WriteGeneralKeys(ini, e.name, e);
+  CloseBrowserOnOverwritten(r, e.name);
 }
 
 // ---------------------------------------------------------------- editing

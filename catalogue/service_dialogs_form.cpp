@@ -231,9 +231,11 @@ void TForumParamSetForm::Button1Click() {
   if (e.logBase.size() > 6) return WarnOk("ログファイルベース名は6文字までです"_sj);
   if (!UsableServiceName(ForumNameEdit, u"フォーラム名"_s, e.name)) return;
   if (!SafeFileName(e.logBase, u"ログファイルベース"_s)) return;
-  // Two forums on one base would share their captured files.
-  if (const auto other = catalogue::ForumUsingLogBase(e.logBase, {EditedName, e.name}))
-    return WarnOk(catalogue::SharedLogBaseWarning(e.logBase, *other));
+  // Two forums on one base would share their captured files. An edit cannot
+  // change the base, so a clash it finds is older and no reason to refuse.
+  if (EditedName.empty())
+    if (const auto other = catalogue::ForumUsingLogBase(e.logBase, {e.name}))
+      return WarnOk(catalogue::SharedLogBaseWarning(e.logBase, *other));
   e.ownFolder = ForumFolderCheck->isChecked();
   e.schedule = Schedule;
   Result = e;

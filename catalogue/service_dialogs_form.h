@@ -48,7 +48,8 @@ class TForumParamSetForm : public TScheduleDialog {
   // How the MyForum picker runs (tests replace it).
   static std::function<bool(TMyForumForm&)>& RunMyForum();
 
-  // The service being edited ("" when adding): its own log base is no clash.
+  // The service being edited ("" when adding); the log base is checked for a
+  // clash only when adding, since an edit cannot change it.
   std::string EditedName;
   catalogue::ForumEntry Result;  // after OK
 

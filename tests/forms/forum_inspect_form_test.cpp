@@ -27,6 +27,8 @@
 #include "catalogue/access_set_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
+#include "catalogue/service_commands_qt.h"
+#include "catalogue/service_dialogs_form.h"
 #include "catalogue/service_lists.h"
 #include "catalogue/session_windows_qt.h"
 #include "engine/reservation_queue.h"
@@ -277,6 +279,21 @@ TEST_F(ForumBrowserTest, KeysMovePagesWithinTheKindAndClose) {
   auto ini = Ini();
   EXPECT_TRUE(ini.ValueExists("ForumInspectForm", "Width"));
   EXPECT_TRUE(ini.ValueExists("ForumInspectForm", "Top"));
+}
+
+// The program ends without destroying its windows: an open browser keeps its
+// bounds all the same.
+TEST_F(ForumBrowserTest, TheProgramsEndKeepsTheBoundsOfAnOpenBrowser) {
+  WriteMenus();
+  TForumInspectForm& f = Open();
+  f.move(120, 80);
+  f.resize(500, 400);
+  ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+  auto ini = Ini();
+  EXPECT_EQ(ini.ReadInteger("ForumInspectForm", "Left", 0), 120);
+  EXPECT_EQ(ini.ReadInteger("ForumInspectForm", "Top", 0), 80);
+  EXPECT_EQ(ini.ReadInteger("ForumInspectForm", "Width", 0), 500);
+  EXPECT_EQ(ini.ReadInteger("ForumInspectForm", "Height", 0), 400);
 }
 
 TEST_F(ForumBrowserTest, OpeningARoomByTheProgramsSet) {
@@ -704,6 +721,63 @@ TEST_F(BrowserFromMainWindowTest, EnterOnAForumRowOpensAndClosingReloadsTheLists
   main_->PatioListDblClick(main_->PatioList);
   EXPECT_TRUE(ForumInspectForm->isVisible());
   EXPECT_EQ(ForumInspectForm->BrowseKind, "Patio");
+}
+
+// A browser left on a service that is deleted, renamed or overwritten would write its room
+// flags and schedules into a section that no service owns any more.
+TEST_F(BrowserFromMainWindowTest, DeletingRenamingOrOverwritingTheServiceShownClosesTheBrowser) {
+  WriteMenus();
+  catalogue::InstallServiceCommands();
+  main_->TabSet1->setCurrentIndex(1);
+  main_->TabSet1Click();
+  main_->ForumList->SetItemIndex(0);
+  main_->ForumListDblClick(main_->ForumList);
+  ASSERT_NE(ForumInspectForm, nullptr);
+  catalogue::DeleteService(Forum());
+  EXPECT_EQ(ForumInspectForm, nullptr);
+  EXPECT_FALSE(Ini().SectionExists(Forum()));
+
+  // Another service's deletion leaves it open; a rename of the one shown closes it.
+  main_->PatioList->SetItemIndex(0);
+  main_->PatioListDblClick(main_->PatioList);
+  ASSERT_NE(ForumInspectForm, nullptr);
+  Ini().WriteString("Other", "Kind", "HP");
+  catalogue::DeleteService("Other");
+  ASSERT_NE(ForumInspectForm, nullptr);
+  auto saved = TScheduleDialog::RunModal();
+  TScheduleDialog::RunModal() = [](QDialog& d) {
+    auto& p = dynamic_cast<TPATIOSetForm&>(d);
+    p.ServiceNameEdit->setText(u"改名パティオ"_s);
+    p.PasswordEdit->setText(u"pw"_s);
+    p.Button2Click();
+    return d.result() == QDialog::Accepted;
+  };
+  main_->TabSet1->setCurrentIndex(3);
+  main_->TabSet1Click();
+  main_->PatioList->SetItemIndex(0);
+  catalogue::EditPatioService(*main_);
+  TScheduleDialog::RunModal() = saved;
+  EXPECT_EQ(ForumInspectForm, nullptr);
+  EXPECT_FALSE(Ini().SectionExists(Patio()));
+  EXPECT_EQ(Ini().ReadString("改名パティオ"_sj, "LogFile", ""), "PAT");
+
+  // A new service that overwrites the one shown replaces its section too.
+  main_->PatioList->SetItemIndex(0);
+  main_->PatioListDblClick(main_->PatioList);
+  ASSERT_NE(ForumInspectForm, nullptr);
+  rec_.answers = {platform::MsgAnswer::Ok};
+  TScheduleDialog::RunModal() = [](QDialog& d) {
+    auto& h = dynamic_cast<THPSetForm&>(d);
+    h.HPNameEdit->setText(u"改名パティオ"_s);
+    h.HPIdEdit->setText(u"ABC00001"_s);
+    h.HPLogFileNameEdit->setText(u"h.log"_s);
+    h.OKButtonClick();
+    return d.result() == QDialog::Accepted;
+  };
+  catalogue::AddHPService(*main_);
+  TScheduleDialog::RunModal() = saved;
+  EXPECT_EQ(ForumInspectForm, nullptr);
+  EXPECT_EQ(Ini().ReadString("改名パティオ"_sj, "Kind", ""), "HP");
 }
 
 }  // namespace

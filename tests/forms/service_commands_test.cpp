@@ -332,6 +332,59 @@ TEST_F(ServiceCommandsTest, EditingUnderTheSameNameRewritesTheKeysInPlace) {
   EXPECT_FALSE(opened);
 }
 
+// A forum without a Folder key keeps its logs in a folder of its own (every log
+// reader takes the key as "yes"); an edit must not move where they are looked for.
+TEST_F(ServiceCommandsTest, EditingAForumWithoutAFolderKeyKeepsItsLogFolder) {
+  Given("[NIFObject]\nCount=1\n0=F3\n\n[F3]\nKind=Forum\nId=FTHREE\nLogBase=fthree\nAccess=A\n");
+  TDravel& f = Main();
+  Page(f, catalogue::kForumPage, 0);
+  Next<TForumParamSetForm>([](TForumParamSetForm& d) {
+    EXPECT_TRUE(d.ForumFolderCheck->isChecked());
+    d.GoCommandEdit->setText(u"FTHREE2"_s);
+    d.Button1Click();
+  });
+  f.PropertyButton->click();
+  ExpectFile("[NIFObject]\nCount=1\n0=F3\n\n"
+             "[F3]\nKind=Forum\nId=FTHREE2\nLogBase=fthree\nAccess=A\nHandle=\nFolder=yes\n");
+  EXPECT_TRUE(platform::DirectoryExists(logs_ + "fthree"));
+}
+
+// Two forums on one log base would share their captured files: a new forum may
+// not take another's base (ignoring case, as file names are looked up). An edit
+// cannot change the base, so forums that already share one stay editable.
+TEST_F(ServiceCommandsTest, ALogBaseOfAnotherForumIsRefusedOnlyWhenAdding) {
+  const std::string file =
+      "[NIFObject]\nCount=2\n0=F1\n1=F2\n\n[F1]\nKind=Forum\nId=FONE\nLogBase=same\nFolder=yes\nAccess=A\n\n"
+      "[F2]\nKind=Forum\nId=FTWO\nLogBase=SAME\nFolder=yes\nAccess=A\n";
+  Given(file);
+  TDravel& f = Main();
+  Page(f, catalogue::kForumPage, -1);
+  bool stayedOpen = false;
+  Next<TForumParamSetForm>([&](TForumParamSetForm& d) {
+    d.ForumNameEdit->setText(u"F3"_s);
+    d.GoCommandEdit->setText(u"FTHREE"_s);
+    d.LogBaseNameEdit->setText(u"Same"_s);
+    d.Button1Click();
+    stayedOpen = d.result() != QDialog::Accepted;
+  });
+  f.AddSpeedButton->click();
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(rec_.Texts("box"),
+            Texts{"ログファイルベース名\"Same\"はフォーラム\"F1\"が使っています。別の名前にしてください"_sj});
+  ExpectFile(file);
+
+  rec_.Clear();
+  Page(f, catalogue::kForumPage, 1);
+  Next<TForumParamSetForm>([](TForumParamSetForm& d) {
+    d.GoCommandEdit->setText(u"FTWO2"_s);
+    d.Button1Click();
+  });
+  f.PropertyButton->click();
+  EXPECT_TRUE(rec_.calls.empty());
+  ExpectFile("[NIFObject]\nCount=2\n0=F1\n1=F2\n\n[F1]\nKind=Forum\nId=FONE\nLogBase=same\nFolder=yes\nAccess=A\n\n"
+             "[F2]\nKind=Forum\nId=FTWO2\nLogBase=SAME\nFolder=yes\nAccess=A\nHandle=\n");
+}
+
 TEST_F(ServiceCommandsTest, EditingABillingServiceAndRenamingAPatio) {
   Given("[IDList]\nCount=2\nName0=taro\nID0=ABC00001\nName1=jiro\nID1=ABC00002\n\n"
         "[NIFObject]\nCount=2\n0=bill\n1=P1\n\n"
