@@ -291,12 +291,16 @@ void SimHost::TypeInPlace(const std::string& line) {
       return;
     }
     if (cmd == "DOWN") {
-      if (arg.empty()) {
-        mode_ = Mode::kDownName;
-        return;
+      // Protocol and type words say how the file is sent, not which one.
+      std::string name;
+      for (const auto& w : Words(arg)) {
+        const std::string up = platform::AsciiUpper(w);
+        if (up.rfind("PROT:", 0) == 0 || up.rfind("TYPE:", 0) == 0) continue;
+        name += (name.empty() ? "" : " ") + w;
       }
       mode_ = Mode::kDownName;
-      TypeInDialogue(arg);
+      if (name.empty()) return;
+      TypeInDialogue(name);
       if (mode_ == Mode::kDownHead) {  // a number given with DOWN shows the description at once
         ShowDescription(entry_);
         mode_ = Mode::kDownMenu;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "browse/download_request.h"
 #include "browse/pad_file.h"
 #include "browse/pad_writers.h"
 #include "catalogue/clip_form.h"
@@ -205,4 +206,17 @@ TEST_F(SampleSession, AClippingFolderSetUpInTheDialogIsSetOnlineAndListedBackThe
   EXPECT_EQ(back.keywords[4], "半導体"_sj);
   EXPECT_TRUE(back.notJoin[3]);
   EXPECT_FALSE(std::filesystem::exists(env_.Root() + "/logs/CLIP.LOG"));
+}
+
+TEST_F(SampleSession, ADownloadRequestedFromTheListViewerArrivesInTheDownloadFolder) {
+  testing_support::EnsureApp();
+  platform::ScopedMessageRecorder messages;
+  auto noOtherName = [](const std::string&, const std::string&) -> std::optional<std::string> { return std::nullopt; };
+  ASSERT_EQ(browse::MakeDownPad({"テストフォーラム"_sj, "LIB 1", "1", "電卓ツール"_sj}, noOtherName),
+            browse::DownResult::Written);
+  std::string pilot = "\"" + platform::Cp932ToUtf8("毎日の巡回"_sj) + "\"";
+  ASSERT_EQ(Run({pilot, "-X"}), 0);
+  EXPECT_TRUE(Has(File("/home/MARVOLI.LOG"), "ErrorCode = 0"));
+  EXPECT_EQ(File("/download/" + "電卓ツール"_sj), File("/service/forums/FTEST/lib1/CALC.LZH"));
+  EXPECT_FALSE(File("/download/" + "電卓ツール"_sj).empty());
 }
