@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -30,6 +33,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Q_INIT_RESOURCE(resources);
   QApplication::setApplicationName(u"Marvoli"_s);
+  // Qt's own dialogs (file and colour choosers, standard buttons) in Japanese,
+  // like the rest of the program.
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  QTranslator qtJapanese;
+  if (qtJapanese.load(QLocale(QLocale::Japanese), u"qtbase"_s, u"_"_s,
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtJapanese);
   platform::InstallFontSubstitutes();
   QApplication::setFont(platform::UiFont(9));
   platform::QtMessages messages;

@@ -3,7 +3,7 @@
 # Does nothing when they are all present.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config perl qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          fonts-ipafont-gothic xvfb xauth)
+          fonts-ipafont-gothic qt6-translations-l10n xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
