@@ -70,7 +70,7 @@ void TPADAnalysis::Build() {
   SysReserveList->setFixedSize(371, 125);
 
   auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(8, 0, 5, 4);
+  grid->setContentsMargins(8, 6, 5, 4);
   grid->setHorizontalSpacing(15);
   grid->setVerticalSpacing(0);
   grid->addWidget(Label1, 0, 0);

@@ -546,6 +546,7 @@ THPSetForm::THPSetForm(QWidget* parent) : QDialog(parent) {
   Button2 = NewButton(this, u"ヘルプ(&H)"_s);
 
   auto* form = new QFormLayout;
+  form->setHorizontalSpacing(10);  // the longest caption would touch its field
   form->addRow(u"HPの名前"_s, HPNameEdit);
   form->addRow(u"HP主催者ID"_s, HPIdEdit);
   form->addRow(u"Password"_s, HPPasswordEdit);
