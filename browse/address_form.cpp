@@ -299,7 +299,13 @@ TAddressForm::TAddressForm(QWidget* parent) : QWidget(parent) {
   SetInsertMode(false);
   // The program ending with the book open must not lose its changes.
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { close(); });
-  FormCreate();
+  try {
+    FormCreate();
+  } catch (...) {
+    // No destructor runs for a window that was never made.
+    engine::UnregisterLockedCommands(this);
+    throw;
+  }
 }
 
 TAddressForm::~TAddressForm() { engine::UnregisterLockedCommands(this); }
@@ -478,13 +484,14 @@ void TAddressForm::FormCreate() {
 
 bool TAddressForm::FormClose() {
   SaveAddressBook(Book.currentBookName);
-  FreeAddressBook();
   platform::ProfileFile ini = platform::OpenSettings();
   ini.WriteString("AdrForm", "User", Book.currentBookName);
   ini.WriteInteger("AdrForm", "Width", width());
   ini.WriteInteger("AdrForm", "Height", height());
   ini.WriteInteger("AdrForm", "Top", pos().y());
   ini.WriteInteger("AdrForm", "Left", pos().x());
+  // Only now: a window that stays open after a failed write still holds its book.
+  FreeAddressBook();
   return true;
 }
 

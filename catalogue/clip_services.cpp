@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "catalogue/round_lists.h"
+#include "catalogue/service_catalogue.h"
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"
 #include "platform/clock.h"
@@ -122,6 +123,7 @@ std::optional<ClipRefusal> CheckClipInput(const platform::ProfileFile& ini, cons
 void SaveClipService(platform::ProfileFile& ini, const ClipInput& in, int index, const std::string& schedule) {
   const std::string& name = in.name;
   std::vector<std::pair<std::string, std::string>> kept;
+  std::string renamedFrom;
   if (index < 0) {
     engine::AppendListItem(ini, "NIFObject", name);
   } else {
@@ -132,6 +134,7 @@ void SaveClipService(platform::ProfileFile& ini, const ClipInput& in, int index,
       if (!IsKeywordKey(key)) kept.emplace_back(key, ini.ReadString(old, key, ""));
     ini.EraseSection(old);
     ini.WriteString("NIFObject", N(index), name);
+    if (old != name) renamedFrom = old;
   }
   for (const auto& [key, value] : kept) ini.WriteString(name, key, value);
   ini.WriteString(name, "Kind", "General");
@@ -151,6 +154,8 @@ void SaveClipService(platform::ProfileFile& ini, const ClipInput& in, int index,
   for (const std::string& svc : engine::ReadList(ini, "NIFObject"))
     if (ini.ReadString(svc, "User", "") == in.user && ini.ReadString(svc, "Service", "") == ClipPoolWord())
       ini.WriteString(svc, "Access", schedule);
+  // As every other rename does: the round lists that walked the service walk it under its new name.
+  if (!renamedFrom.empty()) RenameInRoundLists(renamedFrom, name);
 }
 
 std::string StoredClipFolderName(const platform::ProfileFile& ini, int index) {

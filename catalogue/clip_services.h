@@ -84,7 +84,7 @@ std::optional<ClipRefusal> CheckClipInput(const platform::ProfileFile& ini, cons
 
 // Stores the record: appends a new one (index -1) or moves the one at index
 // to in.name, keeping its other keys (read marks, access date) but not the
-// keywords that were cleared; then gives every clipping service of the member
+// keywords that were cleared, and renaming it in the round lists; then gives every clipping service of the member
 // the schedule.
 void SaveClipService(platform::ProfileFile& ini, const ClipInput& in, int index, const std::string& schedule);
 

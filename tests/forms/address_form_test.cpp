@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -210,6 +211,35 @@ TEST_F(AddressFormTest, ABookThatCannotBeSavedKeepsTheWindowOpen) {
   EXPECT_EQ(f.Book.currentBookName, "共通"_sj);
   EXPECT_EQ(messages_.Texts("error").size(), 2u);
   EXPECT_TRUE(platform::OpenSettings().ReadString("AdrForm", "User", "").empty());
+}
+
+TEST_F(AddressFormTest, SettingsThatCannotBeWrittenAtClosingKeepTheBookInTheWindow) {
+  TAddressForm& f = Make({"[A]", "kept,ID1,,"});
+  f.show();
+  const std::string windows = env_.Windows();
+  // A settings folder that cannot be made: the book is saved, the window bounds are not.
+  setenv("MARVOLI_WINDIR", "/proc/no-such-folder/", 1);
+  EXPECT_FALSE(f.close());
+  setenv("MARVOLI_WINDIR", windows.c_str(), 1);
+  ASSERT_EQ(messages_.Texts("error").size(), 1u);
+  EXPECT_TRUE(f.isVisible());
+  // The window still holds the book, and closing it again writes it whole.
+  ASSERT_EQ(f.Book.pages.size(), 1u);
+  EXPECT_EQ(f.Book.Page().entries.size(), 1u);
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ(platform::ReadLines(Common()), (Lines{"[A]", "kept,ID1,,"}));
+}
+
+TEST_F(AddressFormTest, ABookThatCannotBeOpenedLeavesNoCommandToLock) {
+  platform::ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("IDList", "ID1", "../BBB02222");
+  ini.WriteString("AdrForm", "User", "Hanako");
+  EXPECT_EQ(browse::OpenAddressBook(), nullptr);
+  ASSERT_EQ(messages_.Texts("error").size(), 1u);
+  // A session starting now must not reach the commands of a window that never was.
+  const std::vector<std::string> locked = engine::LockedCommandNames();
+  EXPECT_EQ(std::count(locked.begin(), locked.end(), "ProfReserveButton"), 0);
+  engine::LockSessionControls();
 }
 
 TEST_F(AddressFormTest, TheProgramEndingSavesTheOpenBook) {

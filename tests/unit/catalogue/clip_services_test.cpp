@@ -146,8 +146,12 @@ TEST_F(ClipRecordTest, SavingAnEditKeepsReadMarksAndDropsClearedKeywords) {
     ini.WriteString("clip", "AccessDate", "26/12/20");
     ini.WriteString("clip", "Key1", "old"_sj);
     ini.WriteString("clip", "Key3", "gone"_sj);
+    engine::RewriteList(ini, "AccessPatern", {"morning"});
+    engine::RewriteList(ini, "AccessPatern_morning", {"mail", "clip"});
     catalogue::ClipInput in = Input(newName, "太郎"_sj, 1);
     catalogue::SaveClipService(ini, in, 1, "A");
+    // The renamed service stays in the round lists that walked it.
+    EXPECT_EQ(engine::ReadList(Ini(), "AccessPatern_morning"), (Strings{"mail", newName})) << newName;
     EXPECT_EQ(engine::ReadList(Ini(), "NIFObject"), (Strings{"mail", newName})) << newName;
     EXPECT_EQ(S(newName, "AlreadyRead"), "no") << newName;
     EXPECT_EQ(S(newName, "AccessDate"), "26/12/20") << newName;
