@@ -53,6 +53,14 @@ const QString kPageNames[5] = {u"ログファイル"_s, u"   ID   "_s, u"外部�
 const char* const kHelpTopics[5] = {"SetEnv_LogFileSet", "SetEnv_IDSet", "SetEnv_ExtProg", "SetEnv_Display",
                                     "SetEnv_SetEnv"};
 
+// An edit on its own row of the form, its caption kept for messages that name it.
+QLineEdit* CaptionedEdit(QWidget* page, QFormLayout* form, const QString& caption) {
+  auto* e = new QLineEdit(page);
+  e->setProperty(kCaption, caption);
+  form->addRow(caption, e);
+  return e;
+}
+
 QLabel* Title(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   QFont f = l->font();
@@ -164,12 +172,7 @@ QWidget* TEnvSetForm::BuildLogPage() {
   auto* v = new QVBoxLayout(page);
   v->addWidget(Title(u"ログファイル設定"_s, page));
   auto* form = new QFormLayout;
-  auto edit = [&](const QString& caption) {
-    auto* e = new QLineEdit(page);
-    e->setProperty(kCaption, caption);
-    form->addRow(caption, e);
-    return e;
-  };
+  auto edit = [&](const QString& caption) { return CaptionedEdit(page, form, caption); };
   LOGFileFolderEdit = edit(u"ログファイルフォルダ"_s);
   UploadFileFolderEdit = edit(u"アップロードファイルフォルダ"_s);
   DownloadFileFolderEdit = edit(u"ダウンロードファイルフォルダ"_s);
@@ -189,12 +192,7 @@ QWidget* TEnvSetForm::BuildIdPage() {
   h->addWidget(IDList);
   auto* right = new QVBoxLayout;
   auto* form = new QFormLayout;
-  auto edit = [&](const QString& caption) {
-    auto* e = new QLineEdit(page);
-    e->setProperty(kCaption, caption);
-    form->addRow(caption, e);
-    return e;
-  };
+  auto edit = [&](const QString& caption) { return CaptionedEdit(page, form, caption); };
   IDNameEdit = edit(u"ユーザー名"_s);
   NIFIDEdit = edit(u"NIFTY-Serve ID"_s);
   PasswordEdit = edit(u"Password"_s);
@@ -223,12 +221,7 @@ QWidget* TEnvSetForm::BuildProgramPage() {
   auto* v = new QVBoxLayout(page);
   v->addWidget(Title(u"外部プログラム設定"_s, page));
   auto* form = new QFormLayout;
-  auto edit = [&](const QString& caption) {
-    auto* e = new QLineEdit(page);
-    e->setProperty(kCaption, caption);
-    form->addRow(caption, e);
-    return e;
-  };
+  auto edit = [&](const QString& caption) { return CaptionedEdit(page, form, caption); };
   HideTermFolderEdit = edit(u"秀タームのフルパスとプログラム名"_s);
   BrowserEdit = edit(u"ログブラウザ"_s);
   LIBViewerEdit = edit(u"ライブラリビューワ"_s);

@@ -29,9 +29,9 @@
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/sample_program.h"
 #include "tests/support/temp_env.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -40,40 +40,11 @@ namespace {
 class SampleSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(std::string(MARVOLI_SOURCE_DIR) + "/sample", env_.Root(), fs::copy_options::recursive);
-    for (const char* ini : {"/windows/Marvoli.INI", "/windows/HideTerm.INI"}) {
-      std::string text = *platform::ReadFileBytes(env_.Root() + ini);
-      Replace(text, "@SAMPLE@", env_.Root());
-      Replace(text, "@HIDETERM@", std::string(MARVOLI_BIN_DIR) + "/bin/hideterm");
-      ASSERT_TRUE(platform::WriteFileAtomic(env_.Root() + ini, text));
-    }
+    ASSERT_TRUE(testing_support::CopySample(env_.Root()));
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
 
-  static void Replace(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t p; (p = text.find(from)) != std::string::npos;) text.replace(p, from.size(), to);
-  }
-
-  // Runs the program with the arguments; its exit status, -1 when it did not
-  // end within the limit (it is then killed).
-  int Run(std::vector<std::string> args) {
-    std::string program = std::string(MARVOLI_BIN_DIR) + "/bin/marvoli";
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -2;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-  }
+  int Run(std::vector<std::string> args) { return testing_support::RunMarvoli(std::move(args)); }
 
   std::string File(const std::string& rel) { return platform::ReadFileBytes(env_.Root() + rel).value_or(""); }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
