@@ -365,6 +365,7 @@ struct ProfileFile::Shared {
   bool watched = false;
   bool changed = true;
   unsigned reported = 0;  // what the events on the file's name said, since cleared
+  unsigned movesIn = 0;   // how many of them were a file moved in under the name
   int fileWd = -1;        // the watch on the file itself
   Doc doc;
   // Writes held back by an Update, made again on a new text of the file.
@@ -448,6 +449,7 @@ class PathWatch {
     std::string folder = path.substr(0, path.rfind('/'));
     if (!LocalFileSystem(folder.empty() ? "/" : folder)) return false;
     std::string rest = path;
+    bool leaf = true;
     while (rest.size() > 1) {
       size_t slash = rest.rfind('/');
       std::string name = rest.substr(slash + 1);
@@ -459,7 +461,8 @@ class PathWatch {
         Remove(sh);
         return false;
       }
-      if (!name.empty()) byWd_.emplace(wd, Watched{sh, name});
+      if (!name.empty()) byWd_.emplace(wd, Watched{sh, name, !leaf});
+      leaf = false;
       rest = dir;
     }
     return true;
@@ -474,7 +477,7 @@ class PathWatch {
     UnwatchFile(sh);
     if (wd < 0) return;
     sh->fileWd = wd;
-    byWd_.emplace(wd, Watched{sh, std::string()});
+    byWd_.emplace(wd, Watched{sh, std::string(), false});
   }
   void UnwatchFile(ProfileFile::Shared* sh) {
     if (sh->fileWd < 0) return;
@@ -489,6 +492,7 @@ class PathWatch {
   }
 
   void Remove(ProfileFile::Shared* sh) {
+    sh->fileWd = -1;
     std::vector<int> wds;
     for (auto it = byWd_.begin(); it != byWd_.end();) {
       if (it->second.sh != sh) {
@@ -510,18 +514,22 @@ class PathWatch {
   void Drain() {
     seen_ = g_signals.load(std::memory_order_acquire);
     alignas(inotify_event) char buf[16384];
+    std::vector<ProfileFile::Shared*> rewatch;
     for (;;) {
       ssize_t n = ::read(fd_, buf, sizeof buf);
       if (n <= 0) {
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) Lost();
-        return;
+        if (n < 0 && errno != EAGAIN)
+          for (auto& [wd, w] : byWd_) rewatch.push_back(w.sh);
+        break;
       }
       for (ssize_t at = 0; at < n;) {
         const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
         at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
         if (ev->mask & IN_Q_OVERFLOW) {
-          for (auto& [wd, w] : byWd_) w.sh->changed = true;
+          // Events were lost, a folder's move among them perhaps: the watches
+          // may no longer stand on the path.
+          for (auto& [wd, w] : byWd_) rewatch.push_back(w.sh);
           continue;
         }
         auto range = byWd_.equal_range(ev->wd);
@@ -531,6 +539,10 @@ class PathWatch {
           if (ev->len == 0 || EqualsIgnoreCase(std::string_view(ev->name), it->second.name)) {
             sh->changed = true;
             sh->reported |= ev->mask;
+            if ((ev->mask & IN_MOVED_TO) && !it->second.folder) ++sh->movesIn;
+            // Another folder now stands on the path: the watches below are on the old one.
+            if (it->second.folder && (ev->mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)))
+              rewatch.push_back(sh);
           }
           if (gone && it->second.name.empty()) {
             // The file's own watch: the file was replaced; the next look watches the new one.
@@ -540,12 +552,20 @@ class PathWatch {
               continue;
             }
           } else if (gone) {
-            // A folder on the path went away, moved or lost its watch: stat from now on.
-            sh->watched = false;
+            // A folder on the path went away, moved or lost its watch.
+            rewatch.push_back(sh);
           }
           ++it;
         }
       }
+    }
+    // Watched afresh before the next look, so nothing after that look goes unreported.
+    for (ProfileFile::Shared* sh : rewatch) {
+      if (!sh->watchTried) continue;
+      Remove(sh);
+      sh->watchTried = false;
+      sh->watched = false;
+      sh->changed = true;
     }
   }
 
@@ -566,6 +586,7 @@ class PathWatch {
   struct Watched {
     ProfileFile::Shared* sh;
     std::string name;
+    bool folder;  // the name is a folder on the path, not the file
   };
 
   bool Open() {
@@ -607,10 +628,6 @@ class PathWatch {
     seen_ = g_signals.load(std::memory_order_acquire);
     signalled_ = true;
     t_watching = true;
-  }
-
-  void Lost() {
-    for (auto& [wd, w] : byWd_) w.sh->watched = false;
   }
 
   int fd_ = -1;
@@ -671,18 +688,21 @@ ProfileFile OpenSettings() { return ProfileFile("Marvoli.INI"); }
 void ProfileFile::Refresh() const {
   Shared& sh = *shared_;
   PathWatch& watch = PathWatch::Get();
+  if (sh.watched && !watch.Quiet()) watch.Drain();
   if (!sh.watchTried) {
     // Watching starts before the look below, so no change after it goes unreported.
     sh.watchTried = true;
     sh.watched = watch.Add(&sh);
     sh.changed = true;
   }
+  // The kernel reported a change: the stamp alone cannot clear it.
+  bool told = false;
   if (sh.watched) {
-    if (!watch.Quiet()) watch.Drain();
-    if (sh.watched && !sh.changed && sh.valid) {
+    if (!sh.changed && sh.valid) {
       seen_ = true;
       return;
     }
+    told = sh.valid;
     sh.changed = false;
     watch.WatchFile(&sh);
   }
@@ -698,7 +718,7 @@ void ProfileFile::Refresh() const {
   bool first = !seen_;
   seen_ = true;
   if (sh.valid && !exists && !sh.exists) return;
-  if (sh.valid && exists && sh.exists && st == sh.stamp && (sh.settled || !first)) return;
+  if (sh.valid && exists && sh.exists && st == sh.stamp && (sh.settled || !first) && !told) return;
   if (!exists) {
     sh.Load(false, FileStamp{}, at, std::string());
     return;
@@ -799,6 +819,7 @@ void ProfileFile::Store() {
     // The file about to be replaced: its watch would report the replacement.
     watch.UnwatchFile(&sh);
     sh.reported = 0;
+    sh.movesIn = 0;
   }
   long long at = RealTimeNs();
   FileStamp st;
@@ -814,7 +835,7 @@ void ProfileFile::Store() {
     bool changedBefore = sh.changed;
     watch.WatchFile(&sh);
     watch.Drain();
-    if (sh.watched && sh.reported == IN_MOVED_TO && !changedBefore) sh.changed = false;
+    if (sh.watched && sh.reported == IN_MOVED_TO && sh.movesIn == 1 && !changedBefore) sh.changed = false;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <chrono>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -377,4 +378,103 @@ TEST(Profile, AChangeMadeThroughAnotherLinkToTheFileIsSeenAtTheNextRead) {
   usleep(20000);
   RewriteInPlace(other, "[S]\r\nk=new\r\n");
   EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+}
+
+namespace {
+
+// After the file's folder was taken from under the watches: the file removed
+// and written anew, each seen at the next read.
+void ExpectDeleteAndCreateSeen(const ProfileFile& ini) {
+  Put(ini.Path(), "[S]\r\nk=one\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "one");
+  ASSERT_EQ(::unlink(ini.Path().c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
+  Put(ini.Path(), "[S]\r\nk=two\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", "none"), "two");
+}
+
+// A file in a new folder, written and read once, so its watches stand.
+ProfileFile WrittenAndRead(const std::string& folder) {
+  EXPECT_TRUE(platform::ForceDirectories(folder));
+  ProfileFile ini(folder + "/Set.INI");
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  return ini;
+}
+
+int MaxQueuedEvents() {
+  auto text = platform::ReadFileBytes("/proc/sys/fs/inotify/max_queued_events");
+  return text ? std::atoi(text->c_str()) : -1;
+}
+
+}  // namespace
+
+TEST(Profile, AFolderOnThePathMadeAgainIsWatchedAfresh) {
+  testing_support::TempEnv env;
+  std::string folder = env.Root() + "/win";
+  ProfileFile ini = WrittenAndRead(folder);
+  // Held open (a shell standing in it, say), the old folder lives on unseen.
+  int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::unlink(ini.Path().c_str()), 0);
+  ASSERT_EQ(::rmdir(folder.c_str()), 0);
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  ExpectDeleteAndCreateSeen(ini);
+  ::close(held);
+}
+
+TEST(Profile, AfterLostEventsTheWatchesStandOnThePathAgain) {
+  int limit = MaxQueuedEvents();
+  if (limit < 0 || limit > 100000) GTEST_SKIP() << "event queue limit " << limit;
+  testing_support::TempEnv env;
+  std::string folder = env.Root() + "/win";
+  ProfileFile ini = WrittenAndRead(folder);
+  // More events than the kernel queues, then the folder's move among the lost ones.
+  std::string other = folder + "/other";
+  for (int i = 0; i <= limit / 2 + 100; ++i) {
+    ::close(::open(other.c_str(), O_WRONLY | O_CREAT, 0600));
+    ::unlink(other.c_str());
+  }
+  ASSERT_EQ(::rename(folder.c_str(), (env.Root() + "/away").c_str()), 0);
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  ExpectDeleteAndCreateSeen(ini);
+}
+
+TEST(Profile, AReportedRewriteThatLeavesTheStampAsItWasIsSeenByTheSameObject) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  struct stat st;
+  ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
+  RewriteInPlace(ini.Path(), "[S]\r\nk=new\r\n");
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, ini.Path().c_str(), times, 0), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+}
+
+TEST(Profile, AnotherProgramsReplaceJustAfterAWriteIsSeen) {
+  // Bounded stress: the other program's rename can land between this write's
+  // rename and its look at what the kernel reported.
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "mine");
+  pid_t child = fork();
+  if (child == 0) {
+    for (;;) platform::WriteFileAtomic(ini.Path(), "[S]\r\nk=theirs\r\n");
+  }
+  int stale = 0, rounds = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  for (; rounds < 400 && std::chrono::steady_clock::now() < until; ++rounds) {
+    ini.WriteString("S", "k", "mine");
+    kill(child, SIGSTOP);
+    int status = 0;
+    waitpid(child, &status, WUNTRACED);
+    std::string want = Contents(ini).find("k=mine") != std::string::npos ? "mine" : "theirs";
+    if (ini.ReadString("S", "k", "") != want) ++stale;
+    kill(child, SIGCONT);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(stale, 0) << "of " << rounds << " rounds";
 }
