@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
@@ -433,6 +434,11 @@ bool LocalFileSystem(const std::string& folder) {
   }
 }
 
+bool IsLink(const std::string& sysPath) {
+  struct stat st;
+  return ::lstat(sysPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // inotify watches on every folder along the path of each shared form. An
 // event names the folder entry that changed; only the entry on the path counts
 // (compared ignoring case, as names are resolved).
@@ -454,6 +460,11 @@ class PathWatch {
       size_t slash = rest.rfind('/');
       std::string name = rest.substr(slash + 1);
       std::string dir = slash == 0 ? "/" : rest.substr(0, slash);
+      // A change where a link points reaches none of these folders.
+      if ((leaf && IsLink(rest)) || IsLink(dir)) {
+        Remove(sh);
+        return false;
+      }
       int wd = ::inotify_add_watch(fd_, dir.c_str(),
                                    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE |
                                        IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
@@ -470,6 +481,12 @@ class PathWatch {
 
   // The file itself, whichever name a change comes through.
   void WatchFile(ProfileFile::Shared* sh) {
+    if (IsLink(sh->sysPath)) {
+      // The file became a link: stat it from now on.
+      Remove(sh);
+      sh->watched = false;
+      return;
+    }
     int wd = ::inotify_add_watch(fd_, sh->sysPath.c_str(),
                                  IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
     if (wd == sh->fileWd) return;

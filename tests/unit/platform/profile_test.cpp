@@ -478,3 +478,27 @@ TEST(Profile, AnotherProgramsReplaceJustAfterAWriteIsSeen) {
   waitpid(child, nullptr, 0);
   EXPECT_EQ(stale, 0) << "of " << rounds << " rounds";
 }
+
+TEST(Profile, AFileReachedThroughALinkIsSeenWhenTheLinkedFolderMoves) {
+  testing_support::TempEnv env;
+  const std::string real = env.Root() + "/real/win";
+  ASSERT_TRUE(platform::ForceDirectories(real));
+  ASSERT_EQ(::symlink(real.c_str(), (env.Root() + "/link").c_str()), 0);
+  ProfileFile ini = WrittenAndRead(env.Root() + "/link");
+  // The folder above the linked one moves: nothing on the path as spelled changes.
+  ASSERT_EQ(::rename((env.Root() + "/real").c_str(), (env.Root() + "/moved").c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
+  ASSERT_TRUE(platform::ForceDirectories(real));
+  ExpectDeleteAndCreateSeen(ini);
+
+  // The file itself a link: the linked file removed and written anew.
+  const std::string target = env.Root() + "/moved/win/Set.INI";
+  Put(target, "[S]\r\nk=three\r\n");
+  ASSERT_EQ(::symlink(target.c_str(), (env.Root() + "/Linked.INI").c_str()), 0);
+  ProfileFile linked(env.Root() + "/Linked.INI");
+  EXPECT_EQ(linked.ReadString("S", "k", ""), "three");
+  ASSERT_EQ(::unlink(target.c_str()), 0);
+  EXPECT_EQ(linked.ReadString("S", "k", "none"), "none");
+  Put(target, "[S]\r\nk=four\r\n");
+  EXPECT_EQ(linked.ReadString("S", "k", "none"), "four");
+}
