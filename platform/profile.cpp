@@ -280,21 +280,27 @@ class Doc {
   const std::string& Join() {
     std::string out;
     out.reserve(text_.size() + added_.size() + 64);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;
-    auto put = [&](std::uint32_t id) {
-      moved.push_back({id, static_cast<std::uint32_t>(out.size())});
+    // Lines renumbered in file order: those of erased sections go.
+    std::vector<Rec> recs;
+    recs.reserve(recs_.size());
+    std::vector<std::uint32_t> renumbered(recs_.size());
+    auto put = [&](std::uint32_t& id) {
+      Rec r = recs_[id];
+      r.off = static_cast<std::uint32_t>(out.size());
+      r.added = false;
       out += Line(id);
       out += "\r\n";
+      renumbered[id] = static_cast<std::uint32_t>(recs.size());
+      recs.push_back(r);
+      id = renumbered[id];
     };
-    for (std::uint32_t id : preamble_) put(id);
-    for (const Section& s : sections_) {
+    for (std::uint32_t& id : preamble_) put(id);
+    for (Section& s : sections_) {
       put(s.header);
-      for (std::uint32_t id : s.body) put(id);
+      for (std::uint32_t& id : s.body) put(id);
+      for (auto& key : s.keys) key.second = renumbered[key.second];
     }
-    for (const auto& [id, off] : moved) {
-      recs_[id].off = off;
-      recs_[id].added = false;
-    }
+    recs_ = std::move(recs);
     added_.clear();
     text_ = std::move(out);
     return text_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <chrono>
 #include <signal.h>
 #include <sys/stat.h>
@@ -501,4 +502,26 @@ TEST(Profile, AFileReachedThroughALinkIsSeenWhenTheLinkedFolderMoves) {
   EXPECT_EQ(linked.ReadString("S", "k", "none"), "none");
   Put(target, "[S]\r\nk=four\r\n");
   EXPECT_EQ(linked.ReadString("S", "k", "none"), "four");
+}
+
+TEST(Profile, ALongRunOfListRewritesKeepsItsMemoryBounded) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("Marvoli", "App", "1");
+  auto rewrite = [&](int times) {
+    for (int n = 0; n < times; ++n) {
+      ProfileFile::Update update(ini);
+      ini.EraseSection("List");
+      ini.WriteInteger("List", "Count", 100);
+      for (int i = 0; i < 100; ++i) ini.WriteString("List", std::to_string(i), "name" + std::to_string(i));
+      update.Commit();
+    }
+  };
+  rewrite(100);
+  // Blocks in use, the mapped large ones included.
+  auto inUse = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+  size_t before = inUse();
+  rewrite(1000);
+  EXPECT_LT(inUse(), before + 256 * 1024);
+  EXPECT_EQ(ini.ReadSection("List").size(), 101u);
 }
