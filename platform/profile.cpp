@@ -362,6 +362,8 @@ struct ProfileFile::Shared {
   std::string sysPath;  // the path as given, for the system
   bool valid = false;   // doc is what the file held at stamp
   bool exists = false;
+  // The file is there but could not be read: a write would replace what it holds.
+  bool unreadable = false;
   FileStamp stamp;
   // Read long enough after its modification time that any later change moves
   // the stamp; until then a new object compares the file's bytes.
@@ -401,6 +403,7 @@ struct ProfileFile::Shared {
     stamp = st;
     settled = !exists || readAtNs - st.mtimeNs > StampGranularityNs(st.mtimeNs);
     valid = true;
+    unreadable = false;
   }
 };
 
@@ -751,6 +754,8 @@ void ProfileFile::Refresh() const {
     // Unreadable: no keys, and the next read tries again.
     sh.Load(false, FileStamp{}, at, std::string());
     sh.valid = false;
+    // (A folder at the path cannot be replaced: the write fails there.)
+    sh.unreadable = !DirectoryExists(path_);
     return;
   }
   // The stamp could not tell: the same text needs no new parse.
@@ -873,6 +878,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
   std::string stored = StoredValue(value);
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
+  if (shared_->unreadable) Fail();
   ApplyWrite(shared_->doc, sec, k, stored);
   if (shared_->holds > 0) shared_->pending.push_back({false, sec, k, stored});
   Store();
@@ -891,6 +897,7 @@ void ProfileFile::EraseSection(const std::string& section) {
   if (sec.find('\r') != std::string::npos || sec.find('\n') != std::string::npos) Fail();
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
+  if (shared_->unreadable) Fail();
   if (!shared_->doc.Erase(sec)) return;
   if (shared_->holds > 0) shared_->pending.push_back({true, sec, "", ""});
   Store();
@@ -920,6 +927,10 @@ void ProfileFile::Update::Commit() {
   // A change from outside in the meantime is kept: the writes are made again on it.
   file_.Refresh();
   sh.pending.clear();
+  if (sh.unreadable) {
+    sh.valid = false;
+    file_.Fail();
+  }
   file_.Store();
 }
 

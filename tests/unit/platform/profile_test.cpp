@@ -525,3 +525,45 @@ TEST(Profile, ALongRunOfListRewritesKeepsItsMemoryBounded) {
   EXPECT_LT(inUse(), before + 256 * 1024);
   EXPECT_EQ(ini.ReadSection("List").size(), 101u);
 }
+
+TEST(Profile, AFileThatCannotBeReadIsNotReplacedByAWrite) {
+  // Left behind by a run as another user, say: it reads as empty, and a write
+  // over it would throw away every key it holds.
+  testing_support::TempEnv env;
+  std::string path = env.Windows() + "Marvoli.INI";
+  const std::string text = "[Marvoli]\r\nApp=24/01/01\r\n[NIFObject]\r\nCount=1\r\n0=Forum\r\n";
+  Put(path, text);
+  bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(env.Root().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(env.Windows().c_str(), 0777), 0);
+  } else {
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(2);
+    ProfileFile ini(path);
+    if (ini.ReadString("Marvoli", "App", "") != "") _exit(3);
+    bool refused = false;
+    try {
+      ini.WriteString("Marvoli", "App", "24/12/26");
+    } catch (const platform::WriteError&) {
+      refused = true;
+    }
+    bool eraseRefused = false;
+    try {
+      ini.EraseSection("NIFObject");
+    } catch (const platform::WriteError&) {
+      eraseRefused = true;
+    }
+    _exit(refused && eraseRefused ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ::chmod(path.c_str(), 0600);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(platform::ReadFileBytes(path).value_or(""), text);
+}
