@@ -359,7 +359,8 @@ long long StampGranularityNs(long long mtimeNs) {
 // One file's parsed form. Every object of the path shares it, so the file is
 // parsed once per change; a change from outside shows in the file's stamp.
 struct ProfileFile::Shared {
-  std::string sysPath;  // the path as given, for the system
+  std::string path;     // the path as given (CP932)
+  std::string sysPath;  // the same, for the system
   bool valid = false;   // doc is what the file held at stamp
   bool exists = false;
   // The file is there but could not be read: a write would replace what it holds.
@@ -490,13 +491,21 @@ class PathWatch {
 
   // The file itself, whichever name a change comes through.
   void WatchFile(ProfileFile::Shared* sh) {
-    if (IsLink(sh->sysPath)) {
+    // Under the name it has, which may differ in letter case from the one asked for.
+    std::string target = sh->sysPath;
+    struct stat st;
+    bool there = ::lstat(target.c_str(), &st) == 0;
+    if (!there) {
+      target = SysPath(ResolvePath(sh->path));
+      there = ::lstat(target.c_str(), &st) == 0;
+    }
+    if (there && S_ISLNK(st.st_mode)) {
       // The file became a link: stat it from now on.
       Remove(sh);
       sh->watched = false;
       return;
     }
-    int wd = ::inotify_add_watch(fd_, sh->sysPath.c_str(),
+    int wd = ::inotify_add_watch(fd_, target.c_str(),
                                  IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
     if (wd == sh->fileWd) return;
     // Another file now stands at the path.
@@ -678,6 +687,7 @@ std::shared_ptr<ProfileFile::Shared> ProfileFile::SharedFor(const std::string& p
     });
   }
   auto shared = std::make_shared<ProfileFile::Shared>();
+  shared->path = path;
   shared->sysPath = SysPath(path);
   cache.emplace(path, shared);
   return shared;

@@ -567,3 +567,17 @@ TEST(Profile, AFileThatCannotBeReadIsNotReplacedByAWrite) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(platform::ReadFileBytes(path).value_or(""), text);
 }
+
+TEST(Profile, AFileSpelledOtherwiseIsWatchedUnderItsOwnName) {
+  // The file as copied from elsewhere, its name in capitals.
+  testing_support::TempEnv env;
+  std::string real = env.Windows() + "MARVOLI.INI";
+  Put(real, "[S]\r\nk=old\r\n");
+  ProfileFile ini = platform::OpenSettings();
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  ASSERT_TRUE(platform::ForceDirectories(env.Root() + "/elsewhere"));
+  std::string other = env.Root() + "/elsewhere/link.INI";
+  ASSERT_EQ(::link(real.c_str(), other.c_str()), 0);
+  RewriteInPlace(other, "[S]\r\nk=new\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+}
