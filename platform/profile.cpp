@@ -750,7 +750,10 @@ void ProfileFile::Refresh() const {
   std::string resolved = exists ? std::string() : ResolvePath(path_);
   if (!exists && resolved != path_) exists = SysFileStamp(SysPath(resolved), st);
   // A change made through another name of the file reaches no folder watched here.
-  if (exists && st.links > 1) sh.watched = false;
+  if (exists && st.links > 1 && sh.watched) {
+    watch.Remove(&sh);
+    sh.watched = false;
+  }
   bool first = !seen_;
   seen_ = true;
   if (sh.valid && !exists && !sh.exists) return;

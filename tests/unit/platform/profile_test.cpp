@@ -581,3 +581,28 @@ TEST(Profile, AFileSpelledOtherwiseIsWatchedUnderItsOwnName) {
   RewriteInPlace(other, "[S]\r\nk=new\r\n");
   EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
 }
+
+namespace {
+
+// The inotify watches this process holds.
+int WatchesHeld() {
+  int n = 0;
+  for (const std::string& fd : platform::ListFolder("/proc/self/fdinfo/")) {
+    auto info = platform::ReadFileBytes("/proc/self/fdinfo/" + fd);
+    for (size_t at = 0; info && (at = info->find("inotify wd:", at)) != std::string::npos; ++at) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(Profile, AFileThatGainsASecondLinkHoldsNoWatches) {
+  testing_support::TempEnv env;
+  ProfileFile ini = WrittenAndRead(env.Root() + "/deep/er/win");
+  int watching = WatchesHeld();
+  ASSERT_GE(watching, 4);
+  ASSERT_EQ(::link(ini.Path().c_str(), (env.Root() + "/deep/Other.INI").c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  // Read by its stamp from now on: the folders' watches would only pile up events.
+  EXPECT_LE(WatchesHeld(), watching - 4);
+}
