@@ -609,6 +609,8 @@ class PathWatch {
     for (auto& [wd, w] : byWd_) {
       w.sh->watched = false;
       w.sh->watchTried = false;
+      // A number of the parent's: the child's own watch may get the same.
+      w.sh->fileWd = -1;
     }
     byWd_.clear();
     if (fd_ >= 0) ::close(fd_);

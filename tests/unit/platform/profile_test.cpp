@@ -606,3 +606,38 @@ TEST(Profile, AFileThatGainsASecondLinkHoldsNoWatches) {
   // Read by its stamp from now on: the folders' watches would only pile up events.
   EXPECT_LE(WatchesHeld(), watching - 4);
 }
+
+namespace {
+
+// Runs body in a forked child; its exit code.
+template <typename Body>
+int InChild(Body body) {
+  pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+}  // namespace
+
+TEST(Profile, AForkedChildWatchesTheFileOnItsOwn) {
+  testing_support::TempEnv env;
+  std::string other = env.Root() + "/Link.INI";
+  // A first child starts watching afresh, so the numbers of the watches are
+  // those of a new run, whatever the tests before left behind.
+  EXPECT_EQ(InChild([&] {
+              ProfileFile ini = platform::OpenSettings();
+              ini.WriteString("S", "k", "old");
+              if (ini.ReadString("S", "k", "") != "old") return 2;
+              // Its grandchild changes the file through a new link, then reads it.
+              return InChild([&] {
+                if (ini.ReadString("S", "k", "") != "old") return 3;
+                if (::link(ini.Path().c_str(), other.c_str()) != 0) return 4;
+                int fd = ::open(other.c_str(), O_WRONLY);
+                if (fd < 0 || ::write(fd, "[S]\r\nk=new\r\n", 12) != 12 || ::close(fd) != 0) return 5;
+                return ini.ReadString("S", "k", "") == "new" ? 0 : 1;
+              });
+            }),
+            0);
+}
