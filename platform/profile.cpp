@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
@@ -279,21 +280,27 @@ class Doc {
   const std::string& Join() {
     std::string out;
     out.reserve(text_.size() + added_.size() + 64);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;
-    auto put = [&](std::uint32_t id) {
-      moved.push_back({id, static_cast<std::uint32_t>(out.size())});
+    // Lines renumbered in file order: those of erased sections go.
+    std::vector<Rec> recs;
+    recs.reserve(recs_.size());
+    std::vector<std::uint32_t> renumbered(recs_.size());
+    auto put = [&](std::uint32_t& id) {
+      Rec r = recs_[id];
+      r.off = static_cast<std::uint32_t>(out.size());
+      r.added = false;
       out += Line(id);
       out += "\r\n";
+      renumbered[id] = static_cast<std::uint32_t>(recs.size());
+      recs.push_back(r);
+      id = renumbered[id];
     };
-    for (std::uint32_t id : preamble_) put(id);
-    for (const Section& s : sections_) {
+    for (std::uint32_t& id : preamble_) put(id);
+    for (Section& s : sections_) {
       put(s.header);
-      for (std::uint32_t id : s.body) put(id);
+      for (std::uint32_t& id : s.body) put(id);
+      for (auto& key : s.keys) key.second = renumbered[key.second];
     }
-    for (const auto& [id, off] : moved) {
-      recs_[id].off = off;
-      recs_[id].added = false;
-    }
+    recs_ = std::move(recs);
     added_.clear();
     text_ = std::move(out);
     return text_;
@@ -352,9 +359,12 @@ long long StampGranularityNs(long long mtimeNs) {
 // One file's parsed form. Every object of the path shares it, so the file is
 // parsed once per change; a change from outside shows in the file's stamp.
 struct ProfileFile::Shared {
-  std::string sysPath;  // the path as given, for the system
+  std::string path;     // the path as given (CP932)
+  std::string sysPath;  // the same, for the system
   bool valid = false;   // doc is what the file held at stamp
   bool exists = false;
+  // The file is there but could not be read: a write would replace what it holds.
+  bool unreadable = false;
   FileStamp stamp;
   // Read long enough after its modification time that any later change moves
   // the stamp; until then a new object compares the file's bytes.
@@ -365,6 +375,7 @@ struct ProfileFile::Shared {
   bool watched = false;
   bool changed = true;
   unsigned reported = 0;  // what the events on the file's name said, since cleared
+  unsigned movesIn = 0;   // how many of them were a file moved in under the name
   int fileWd = -1;        // the watch on the file itself
   Doc doc;
   // Writes held back by an Update, made again on a new text of the file.
@@ -393,6 +404,7 @@ struct ProfileFile::Shared {
     stamp = st;
     settled = !exists || readAtNs - st.mtimeNs > StampGranularityNs(st.mtimeNs);
     valid = true;
+    unreadable = false;
   }
 };
 
@@ -432,6 +444,11 @@ bool LocalFileSystem(const std::string& folder) {
   }
 }
 
+bool IsLink(const std::string& sysPath) {
+  struct stat st;
+  return ::lstat(sysPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // inotify watches on every folder along the path of each shared form. An
 // event names the folder entry that changed; only the entry on the path counts
 // (compared ignoring case, as names are resolved).
@@ -448,10 +465,16 @@ class PathWatch {
     std::string folder = path.substr(0, path.rfind('/'));
     if (!LocalFileSystem(folder.empty() ? "/" : folder)) return false;
     std::string rest = path;
+    bool leaf = true;
     while (rest.size() > 1) {
       size_t slash = rest.rfind('/');
       std::string name = rest.substr(slash + 1);
       std::string dir = slash == 0 ? "/" : rest.substr(0, slash);
+      // A change where a link points reaches none of these folders.
+      if ((leaf && IsLink(rest)) || IsLink(dir)) {
+        Remove(sh);
+        return false;
+      }
       int wd = ::inotify_add_watch(fd_, dir.c_str(),
                                    IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE |
                                        IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
@@ -459,7 +482,8 @@ class PathWatch {
         Remove(sh);
         return false;
       }
-      if (!name.empty()) byWd_.emplace(wd, Watched{sh, name});
+      if (!name.empty()) byWd_.emplace(wd, Watched{sh, name, !leaf});
+      leaf = false;
       rest = dir;
     }
     return true;
@@ -467,14 +491,28 @@ class PathWatch {
 
   // The file itself, whichever name a change comes through.
   void WatchFile(ProfileFile::Shared* sh) {
-    int wd = ::inotify_add_watch(fd_, sh->sysPath.c_str(),
+    // Under the name it has, which may differ in letter case from the one asked for.
+    std::string target = sh->sysPath;
+    struct stat st;
+    bool there = ::lstat(target.c_str(), &st) == 0;
+    if (!there) {
+      target = SysPath(ResolvePath(sh->path));
+      there = ::lstat(target.c_str(), &st) == 0;
+    }
+    if (there && S_ISLNK(st.st_mode)) {
+      // The file became a link: stat it from now on.
+      Remove(sh);
+      sh->watched = false;
+      return;
+    }
+    int wd = ::inotify_add_watch(fd_, target.c_str(),
                                  IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
     if (wd == sh->fileWd) return;
     // Another file now stands at the path.
     UnwatchFile(sh);
     if (wd < 0) return;
     sh->fileWd = wd;
-    byWd_.emplace(wd, Watched{sh, std::string()});
+    byWd_.emplace(wd, Watched{sh, std::string(), false});
   }
   void UnwatchFile(ProfileFile::Shared* sh) {
     if (sh->fileWd < 0) return;
@@ -489,6 +527,7 @@ class PathWatch {
   }
 
   void Remove(ProfileFile::Shared* sh) {
+    sh->fileWd = -1;
     std::vector<int> wds;
     for (auto it = byWd_.begin(); it != byWd_.end();) {
       if (it->second.sh != sh) {
@@ -510,18 +549,22 @@ class PathWatch {
   void Drain() {
     seen_ = g_signals.load(std::memory_order_acquire);
     alignas(inotify_event) char buf[16384];
+    std::vector<ProfileFile::Shared*> rewatch;
     for (;;) {
       ssize_t n = ::read(fd_, buf, sizeof buf);
       if (n <= 0) {
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) Lost();
-        return;
+        if (n < 0 && errno != EAGAIN)
+          for (auto& [wd, w] : byWd_) rewatch.push_back(w.sh);
+        break;
       }
       for (ssize_t at = 0; at < n;) {
         const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
         at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
         if (ev->mask & IN_Q_OVERFLOW) {
-          for (auto& [wd, w] : byWd_) w.sh->changed = true;
+          // Events were lost, a folder's move among them perhaps: the watches
+          // may no longer stand on the path.
+          for (auto& [wd, w] : byWd_) rewatch.push_back(w.sh);
           continue;
         }
         auto range = byWd_.equal_range(ev->wd);
@@ -531,6 +574,10 @@ class PathWatch {
           if (ev->len == 0 || EqualsIgnoreCase(std::string_view(ev->name), it->second.name)) {
             sh->changed = true;
             sh->reported |= ev->mask;
+            if ((ev->mask & IN_MOVED_TO) && !it->second.folder) ++sh->movesIn;
+            // Another folder now stands on the path: the watches below are on the old one.
+            if (it->second.folder && (ev->mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)))
+              rewatch.push_back(sh);
           }
           if (gone && it->second.name.empty()) {
             // The file's own watch: the file was replaced; the next look watches the new one.
@@ -540,12 +587,20 @@ class PathWatch {
               continue;
             }
           } else if (gone) {
-            // A folder on the path went away, moved or lost its watch: stat from now on.
-            sh->watched = false;
+            // A folder on the path went away, moved or lost its watch.
+            rewatch.push_back(sh);
           }
           ++it;
         }
       }
+    }
+    // Watched afresh before the next look, so nothing after that look goes unreported.
+    for (ProfileFile::Shared* sh : rewatch) {
+      if (!sh->watchTried) continue;
+      Remove(sh);
+      sh->watchTried = false;
+      sh->watched = false;
+      sh->changed = true;
     }
   }
 
@@ -554,6 +609,8 @@ class PathWatch {
     for (auto& [wd, w] : byWd_) {
       w.sh->watched = false;
       w.sh->watchTried = false;
+      // A number of the parent's: the child's own watch may get the same.
+      w.sh->fileWd = -1;
     }
     byWd_.clear();
     if (fd_ >= 0) ::close(fd_);
@@ -566,6 +623,7 @@ class PathWatch {
   struct Watched {
     ProfileFile::Shared* sh;
     std::string name;
+    bool folder;  // the name is a folder on the path, not the file
   };
 
   bool Open() {
@@ -609,10 +667,6 @@ class PathWatch {
     t_watching = true;
   }
 
-  void Lost() {
-    for (auto& [wd, w] : byWd_) w.sh->watched = false;
-  }
-
   int fd_ = -1;
   bool failed_ = false;
   bool signalled_ = false;
@@ -635,6 +689,7 @@ std::shared_ptr<ProfileFile::Shared> ProfileFile::SharedFor(const std::string& p
     });
   }
   auto shared = std::make_shared<ProfileFile::Shared>();
+  shared->path = path;
   shared->sysPath = SysPath(path);
   cache.emplace(path, shared);
   return shared;
@@ -671,18 +726,21 @@ ProfileFile OpenSettings() { return ProfileFile("Marvoli.INI"); }
 void ProfileFile::Refresh() const {
   Shared& sh = *shared_;
   PathWatch& watch = PathWatch::Get();
+  if (sh.watched && !watch.Quiet()) watch.Drain();
   if (!sh.watchTried) {
     // Watching starts before the look below, so no change after it goes unreported.
     sh.watchTried = true;
     sh.watched = watch.Add(&sh);
     sh.changed = true;
   }
+  // The kernel reported a change: the stamp alone cannot clear it.
+  bool told = false;
   if (sh.watched) {
-    if (!watch.Quiet()) watch.Drain();
-    if (sh.watched && !sh.changed && sh.valid) {
+    if (!sh.changed && sh.valid) {
       seen_ = true;
       return;
     }
+    told = sh.valid;
     sh.changed = false;
     watch.WatchFile(&sh);
   }
@@ -694,11 +752,14 @@ void ProfileFile::Refresh() const {
   std::string resolved = exists ? std::string() : ResolvePath(path_);
   if (!exists && resolved != path_) exists = SysFileStamp(SysPath(resolved), st);
   // A change made through another name of the file reaches no folder watched here.
-  if (exists && st.links > 1) sh.watched = false;
+  if (exists && st.links > 1 && sh.watched) {
+    watch.Remove(&sh);
+    sh.watched = false;
+  }
   bool first = !seen_;
   seen_ = true;
   if (sh.valid && !exists && !sh.exists) return;
-  if (sh.valid && exists && sh.exists && st == sh.stamp && (sh.settled || !first)) return;
+  if (sh.valid && exists && sh.exists && st == sh.stamp && (sh.settled || !first) && !told) return;
   if (!exists) {
     sh.Load(false, FileStamp{}, at, std::string());
     return;
@@ -708,6 +769,8 @@ void ProfileFile::Refresh() const {
     // Unreadable: no keys, and the next read tries again.
     sh.Load(false, FileStamp{}, at, std::string());
     sh.valid = false;
+    // (A folder at the path cannot be replaced: the write fails there.)
+    sh.unreadable = !DirectoryExists(path_);
     return;
   }
   // The stamp could not tell: the same text needs no new parse.
@@ -799,6 +862,7 @@ void ProfileFile::Store() {
     // The file about to be replaced: its watch would report the replacement.
     watch.UnwatchFile(&sh);
     sh.reported = 0;
+    sh.movesIn = 0;
   }
   long long at = RealTimeNs();
   FileStamp st;
@@ -814,7 +878,7 @@ void ProfileFile::Store() {
     bool changedBefore = sh.changed;
     watch.WatchFile(&sh);
     watch.Drain();
-    if (sh.watched && sh.reported == IN_MOVED_TO && !changedBefore) sh.changed = false;
+    if (sh.watched && sh.reported == IN_MOVED_TO && sh.movesIn == 1 && !changedBefore) sh.changed = false;
   }
 }
 
@@ -829,6 +893,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
   std::string stored = StoredValue(value);
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
+  if (shared_->unreadable) Fail();
   ApplyWrite(shared_->doc, sec, k, stored);
   if (shared_->holds > 0) shared_->pending.push_back({false, sec, k, stored});
   Store();
@@ -847,6 +912,7 @@ void ProfileFile::EraseSection(const std::string& section) {
   if (sec.find('\r') != std::string::npos || sec.find('\n') != std::string::npos) Fail();
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
+  if (shared_->unreadable) Fail();
   if (!shared_->doc.Erase(sec)) return;
   if (shared_->holds > 0) shared_->pending.push_back({true, sec, "", ""});
   Store();
@@ -876,6 +942,10 @@ void ProfileFile::Update::Commit() {
   // A change from outside in the meantime is kept: the writes are made again on it.
   file_.Refresh();
   sh.pending.clear();
+  if (sh.unreadable) {
+    sh.valid = false;
+    file_.Fail();
+  }
   file_.Store();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <chrono>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -377,4 +379,265 @@ TEST(Profile, AChangeMadeThroughAnotherLinkToTheFileIsSeenAtTheNextRead) {
   usleep(20000);
   RewriteInPlace(other, "[S]\r\nk=new\r\n");
   EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+}
+
+namespace {
+
+// After the file's folder was taken from under the watches: the file removed
+// and written anew, each seen at the next read.
+void ExpectDeleteAndCreateSeen(const ProfileFile& ini) {
+  Put(ini.Path(), "[S]\r\nk=one\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "one");
+  ASSERT_EQ(::unlink(ini.Path().c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
+  Put(ini.Path(), "[S]\r\nk=two\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", "none"), "two");
+}
+
+// A file in a new folder, written and read once, so its watches stand.
+ProfileFile WrittenAndRead(const std::string& folder) {
+  EXPECT_TRUE(platform::ForceDirectories(folder));
+  ProfileFile ini(folder + "/Set.INI");
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  return ini;
+}
+
+int MaxQueuedEvents() {
+  auto text = platform::ReadFileBytes("/proc/sys/fs/inotify/max_queued_events");
+  return text ? std::atoi(text->c_str()) : -1;
+}
+
+}  // namespace
+
+TEST(Profile, AFolderOnThePathMadeAgainIsWatchedAfresh) {
+  testing_support::TempEnv env;
+  std::string folder = env.Root() + "/win";
+  ProfileFile ini = WrittenAndRead(folder);
+  // Held open (a shell standing in it, say), the old folder lives on unseen.
+  int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::unlink(ini.Path().c_str()), 0);
+  ASSERT_EQ(::rmdir(folder.c_str()), 0);
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  ExpectDeleteAndCreateSeen(ini);
+  ::close(held);
+}
+
+TEST(Profile, AfterLostEventsTheWatchesStandOnThePathAgain) {
+  int limit = MaxQueuedEvents();
+  if (limit < 0 || limit > 100000) GTEST_SKIP() << "event queue limit " << limit;
+  testing_support::TempEnv env;
+  std::string folder = env.Root() + "/win";
+  ProfileFile ini = WrittenAndRead(folder);
+  // More events than the kernel queues, then the folder's move among the lost ones.
+  std::string other = folder + "/other";
+  for (int i = 0; i <= limit / 2 + 100; ++i) {
+    ::close(::open(other.c_str(), O_WRONLY | O_CREAT, 0600));
+    ::unlink(other.c_str());
+  }
+  ASSERT_EQ(::rename(folder.c_str(), (env.Root() + "/away").c_str()), 0);
+  ASSERT_TRUE(platform::ForceDirectories(folder));
+  ExpectDeleteAndCreateSeen(ini);
+}
+
+TEST(Profile, AReportedRewriteThatLeavesTheStampAsItWasIsSeenByTheSameObject) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "old");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  struct stat st;
+  ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
+  RewriteInPlace(ini.Path(), "[S]\r\nk=new\r\n");
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, ini.Path().c_str(), times, 0), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+}
+
+TEST(Profile, AnotherProgramsReplaceJustAfterAWriteIsSeen) {
+  // Bounded stress: the other program's rename can land between this write's
+  // rename and its look at what the kernel reported.
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "mine");
+  pid_t child = fork();
+  if (child == 0) {
+    for (;;) platform::WriteFileAtomic(ini.Path(), "[S]\r\nk=theirs\r\n");
+  }
+  int stale = 0, rounds = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  for (; rounds < 400 && std::chrono::steady_clock::now() < until; ++rounds) {
+    ini.WriteString("S", "k", "mine");
+    kill(child, SIGSTOP);
+    int status = 0;
+    waitpid(child, &status, WUNTRACED);
+    std::string want = Contents(ini).find("k=mine") != std::string::npos ? "mine" : "theirs";
+    if (ini.ReadString("S", "k", "") != want) ++stale;
+    kill(child, SIGCONT);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(stale, 0) << "of " << rounds << " rounds";
+}
+
+TEST(Profile, AFileReachedThroughALinkIsSeenWhenTheLinkedFolderMoves) {
+  testing_support::TempEnv env;
+  const std::string real = env.Root() + "/real/win";
+  ASSERT_TRUE(platform::ForceDirectories(real));
+  ASSERT_EQ(::symlink(real.c_str(), (env.Root() + "/link").c_str()), 0);
+  ProfileFile ini = WrittenAndRead(env.Root() + "/link");
+  // The folder above the linked one moves: nothing on the path as spelled changes.
+  ASSERT_EQ(::rename((env.Root() + "/real").c_str(), (env.Root() + "/moved").c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", "none"), "none");
+  ASSERT_TRUE(platform::ForceDirectories(real));
+  ExpectDeleteAndCreateSeen(ini);
+
+  // The file itself a link: the linked file removed and written anew.
+  const std::string target = env.Root() + "/moved/win/Set.INI";
+  Put(target, "[S]\r\nk=three\r\n");
+  ASSERT_EQ(::symlink(target.c_str(), (env.Root() + "/Linked.INI").c_str()), 0);
+  ProfileFile linked(env.Root() + "/Linked.INI");
+  EXPECT_EQ(linked.ReadString("S", "k", ""), "three");
+  ASSERT_EQ(::unlink(target.c_str()), 0);
+  EXPECT_EQ(linked.ReadString("S", "k", "none"), "none");
+  Put(target, "[S]\r\nk=four\r\n");
+  EXPECT_EQ(linked.ReadString("S", "k", "none"), "four");
+}
+
+TEST(Profile, ALongRunOfListRewritesKeepsItsMemoryBounded) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("Marvoli", "App", "1");
+  auto rewrite = [&](int times) {
+    for (int n = 0; n < times; ++n) {
+      ProfileFile::Update update(ini);
+      ini.EraseSection("List");
+      ini.WriteInteger("List", "Count", 100);
+      for (int i = 0; i < 100; ++i) ini.WriteString("List", std::to_string(i), "name" + std::to_string(i));
+      update.Commit();
+    }
+  };
+  rewrite(100);
+  // Blocks in use, the mapped large ones included.
+  auto inUse = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+  size_t before = inUse();
+  rewrite(1000);
+  EXPECT_LT(inUse(), before + 256 * 1024);
+  EXPECT_EQ(ini.ReadSection("List").size(), 101u);
+}
+
+TEST(Profile, AFileThatCannotBeReadIsNotReplacedByAWrite) {
+  // Left behind by a run as another user, say: it reads as empty, and a write
+  // over it would throw away every key it holds.
+  testing_support::TempEnv env;
+  std::string path = env.Windows() + "Marvoli.INI";
+  const std::string text = "[Marvoli]\r\nApp=24/01/01\r\n[NIFObject]\r\nCount=1\r\n0=Forum\r\n";
+  Put(path, text);
+  bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(env.Root().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(env.Windows().c_str(), 0777), 0);
+  } else {
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(2);
+    ProfileFile ini(path);
+    if (ini.ReadString("Marvoli", "App", "") != "") _exit(3);
+    bool refused = false;
+    try {
+      ini.WriteString("Marvoli", "App", "24/12/26");
+    } catch (const platform::WriteError&) {
+      refused = true;
+    }
+    bool eraseRefused = false;
+    try {
+      ini.EraseSection("NIFObject");
+    } catch (const platform::WriteError&) {
+      eraseRefused = true;
+    }
+    _exit(refused && eraseRefused ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ::chmod(path.c_str(), 0600);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(platform::ReadFileBytes(path).value_or(""), text);
+}
+
+TEST(Profile, AFileSpelledOtherwiseIsWatchedUnderItsOwnName) {
+  // The file as copied from elsewhere, its name in capitals.
+  testing_support::TempEnv env;
+  std::string real = env.Windows() + "MARVOLI.INI";
+  Put(real, "[S]\r\nk=old\r\n");
+  ProfileFile ini = platform::OpenSettings();
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  ASSERT_TRUE(platform::ForceDirectories(env.Root() + "/elsewhere"));
+  std::string other = env.Root() + "/elsewhere/link.INI";
+  ASSERT_EQ(::link(real.c_str(), other.c_str()), 0);
+  RewriteInPlace(other, "[S]\r\nk=new\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+}
+
+namespace {
+
+// The inotify watches this process holds.
+int WatchesHeld() {
+  int n = 0;
+  for (const std::string& fd : platform::ListFolder("/proc/self/fdinfo/")) {
+    auto info = platform::ReadFileBytes("/proc/self/fdinfo/" + fd);
+    for (size_t at = 0; info && (at = info->find("inotify wd:", at)) != std::string::npos; ++at) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(Profile, AFileThatGainsASecondLinkHoldsNoWatches) {
+  testing_support::TempEnv env;
+  ProfileFile ini = WrittenAndRead(env.Root() + "/deep/er/win");
+  int watching = WatchesHeld();
+  ASSERT_GE(watching, 4);
+  ASSERT_EQ(::link(ini.Path().c_str(), (env.Root() + "/deep/Other.INI").c_str()), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  // Read by its stamp from now on: the folders' watches would only pile up events.
+  EXPECT_LE(WatchesHeld(), watching - 4);
+}
+
+namespace {
+
+// Runs body in a forked child; its exit code.
+template <typename Body>
+int InChild(Body body) {
+  pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+}  // namespace
+
+TEST(Profile, AForkedChildWatchesTheFileOnItsOwn) {
+  testing_support::TempEnv env;
+  std::string other = env.Root() + "/Link.INI";
+  // A first child starts watching afresh, so the numbers of the watches are
+  // those of a new run, whatever the tests before left behind.
+  EXPECT_EQ(InChild([&] {
+              ProfileFile ini = platform::OpenSettings();
+              ini.WriteString("S", "k", "old");
+              if (ini.ReadString("S", "k", "") != "old") return 2;
+              // Its grandchild changes the file through a new link, then reads it.
+              return InChild([&] {
+                if (ini.ReadString("S", "k", "") != "old") return 3;
+                if (::link(ini.Path().c_str(), other.c_str()) != 0) return 4;
+                int fd = ::open(other.c_str(), O_WRONLY);
+                if (fd < 0 || ::write(fd, "[S]\r\nk=new\r\n", 12) != 12 || ::close(fd) != 0) return 5;
+                return ini.ReadString("S", "k", "") == "new" ? 0 : 1;
+              });
+            }),
+            0);
 }
