@@ -99,7 +99,8 @@ TClipForm::TClipForm(QWidget* parent) : QDialog(parent) {
   GetDayList = new QListWidget(Panel1);
   for (int d = 1; d <= 14; ++d) GetDayList->addItem(Num(d));
   GetDayList->setMaximumWidth(50);
-  GetDayList->setFixedHeight(72);
+  // Whole rows only: a row cut in half looks like a fault.
+  GetDayList->setFixedHeight(GetDayList->sizeHintForRow(0) * 5 + 2 * GetDayList->frameWidth());
   auto* papers = new QVBoxLayout;
   papers->setSpacing(2);
   for (int p = 0; p < 7; ++p) {
