@@ -101,7 +101,7 @@ class ProfileFolder {
     if (!ProfilePath("", address)) return ProfileStatus::Unchecked;
     std::string name = address;
     if (!exact_.count(name)) {
-      // File names ignore case, as on the original file system.
+      // File names ignore case, as they do on Windows.
       const auto it = folded_.find(platform::AsciiUpper(address));
       if (it == folded_.end()) return ProfileStatus::Unchecked;
       name = it->second;

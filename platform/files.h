@@ -1,7 +1,7 @@
 #pragma once
 // Folders and files. Paths are CP932 with '/' as separator; they become UTF-8
 // only where they reach a system call. Opening, testing, deleting and renaming
-// resolve an existing file's name ignoring case, as the original file system did;
+// resolve an existing file's name ignoring case, as the Windows file system does;
 // a new file gets its name as written.
 #include <optional>
 #include <string>

@@ -7,7 +7,7 @@ namespace platform {
 
 enum class ShowCommand { Normal, Minimized };
 
-// Result codes as the original shell gave them: greater than 32 on success.
+// Result codes as the Windows shell gives them: greater than 32 on success.
 constexpr int kRunFileNotFound = 2;
 constexpr int kRunPathNotFound = 3;
 constexpr int kRunAccessDenied = 5;

@@ -10,7 +10,7 @@ namespace {
 const QColor kBlack(0, 0, 0), kWhite(255, 255, 255), kLime(0, 255, 0), kGreen(0, 128, 0), kFuchsia(255, 0, 255),
     kMaroon(128, 0, 0), kRed(255, 0, 0);
 
-// The raster rules of the original drawing: a rectangle leaves out its right
+// The raster rules of Windows GDI drawing: a rectangle leaves out its right
 // and bottom edges, a line its last point.
 void Rectangle(QImage& img, int l, int t, int r, int b, const QColor& pen, const QColor& brush) {
   for (int y = t; y < b; ++y)
