@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "browse/address_form.h"
-#include "browse/forum_inspect_form.h"
+#include "browse/forum_browser_form.h"
 #include "browse/pad_commands_qt.h"
 #include "catalogue/clip_form.h"
 #include "catalogue/main_window_form.h"

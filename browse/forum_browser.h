@@ -2,7 +2,7 @@
 // What the forum browser shows and what its room and library commands write:
 // the rows built from a forum's or PATIO's captured menus, their marks, the
 // read flags, the library explorer's hand-off file and the unread-pointer
-// jobs. No Qt here; the window is browse/forum_inspect_form.
+// jobs. No Qt here; the window is browse/forum_browser_form.
 #include <optional>
 #include <string>
 #include <vector>

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "browse/captured_log_readers.h"
-#include "browse/forum_inspect_form.h"
+#include "browse/forum_browser_form.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "browse/forum_inspect_form.h"
+#include "browse/forum_browser_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/round_lists.h"
 #include "catalogue/service_catalogue.h"

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "browse/forum_inspect_form.h"
+#include "browse/forum_browser_form.h"
 #include "catalogue/auto_pilot_list_form.h"
 #include "catalogue/clip_import.h"
 #include "catalogue/main_window_form.h"

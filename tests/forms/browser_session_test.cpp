@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "browse/forum_inspect_form.h"
+#include "browse/forum_browser_form.h"
 #include "catalogue/auto_pilot_list_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"

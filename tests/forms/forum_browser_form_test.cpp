@@ -1,4 +1,4 @@
-#include "browse/forum_inspect_form.h"
+#include "browse/forum_browser_form.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
