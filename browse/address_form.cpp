@@ -32,6 +32,7 @@
 #include "browse/pad_writers.h"
 #include "catalogue/main_window_form.h"
 #include "engine/session_lock.h"
+#include "engine/settings_lists.h"
 #include "platform/colors_qt.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -448,11 +449,8 @@ void TAddressForm::FormCreate() {
     const QSignalBlocker block(UserNameCombo);
     UserNameCombo->clear();
     UserNameCombo->addItem(platform::ToQString(browse::CommonBookName()), platform::RawBytes(browse::CommonBookName()));
-    const long long count = ini.ReadInteger("IDList", "Count", 0);
-    for (long long i = 0; i < count; ++i) {
-      const std::string name = ini.ReadString("IDList", "Name" + platform::IntToStr(i), "");
+    for (const std::string& name : engine::ReadList(ini, "IDList", "Name"))
       UserNameCombo->addItem(platform::ToQString(name), platform::RawBytes(name));
-    }
   }
   Book.clip.clear();
   searchText_.clear();

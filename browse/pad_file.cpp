@@ -14,17 +14,6 @@
 namespace browse {
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The last byte of the file, or -1 for an empty file; -2 on a read error.
 int LastByte(int fd, off_t size) {
   if (size == 0) return -1;
@@ -67,7 +56,7 @@ PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::strin
   if (last >= 0 && last != '\n' && last != '\r') bytes += "\r\n";
   for (const std::string& l : lines) bytes += l + "\r\n";
 
-  bool ok = ::lseek(fd, at, SEEK_SET) == at && WriteAll(fd, bytes);
+  bool ok = ::lseek(fd, at, SEEK_SET) == at && platform::WriteAllBytes(fd, bytes);
   if (ok && at < oldSize) ok = ::ftruncate(fd, at + static_cast<off_t>(bytes.size())) == 0;
   if (!ok) {
     // Take the partial block back; the Ctrl+Z mark too, when it was overwritten.

@@ -15,13 +15,13 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "browse/pad_writers.h"
 #include "catalogue/auto_pilots.h"
 #include "catalogue/cp932_items_qt.h"
 #include "catalogue/pilot_menu_qt.h"
 #include "catalogue/pilot_property_form.h"
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
-#include "platform/launcher.h"
 #include "platform/profile.h"
 #include "resources/state_marks.h"
 #include "platform/dde_server_qt.h"
@@ -418,12 +418,7 @@ void TAutoPilotListForm::DownButtonClick() {
   catalogue::RebuildMainPilotMenu();
 }
 
-void TAutoPilotListForm::PadEditButtonClick() {
-  platform::ProfileFile ini = platform::OpenSettings();
-  const std::string editor = ini.ReadString("Marvoli", "Editor", "");
-  const std::string pad = ini.ReadString("Marvoli", "UploadFileFolder", "") + ini.ReadString("Marvoli", "PADFile", "");
-  platform::RunProgram(editor, {pad}, "", platform::ShowCommand::Normal);
-}
+void TAutoPilotListForm::PadEditButtonClick() { browse::OpenPadFileInEditor(); }
 
 void TAutoPilotListForm::Button1Click() { hide(); }
 

@@ -9,32 +9,6 @@
 #include "platform/files.h"
 
 namespace platform {
-namespace {
-
-// Writes bytes to a new temporary file in target's folder; "" on failure.
-std::string WriteTemporary(const std::string& target, const std::string& bytes, mode_t mode) {
-  std::string tmpl = target.substr(0, target.rfind('/') + 1) + ".tmp-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return {};
-  bool ok = ::fchmod(fd, mode) == 0;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
-    ::unlink(name.data());
-    return {};
-  }
-  return std::string(name.data());
-}
-
-}  // namespace
 
 std::optional<std::string> ApplyFileChanges(const std::vector<FileChange>& changes, unsigned newMode) {
   struct Step {
@@ -65,7 +39,7 @@ std::optional<std::string> ApplyFileChanges(const std::vector<FileChange>& chang
       }
     }
     if (c.bytes) {
-      s.temp = WriteTemporary(s.target, *c.bytes, mode);
+      s.temp = WriteTemporaryFile(s.target, *c.bytes, mode);
       if (s.temp.empty()) {
         dropTemps();
         return c.path;

@@ -143,45 +143,52 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned
   return WriteFileAtomic(path, bytes, newMode, nullptr);
 }
 
+bool WriteAllBytes(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& bytes, unsigned mode,
+                               FileStamp* written) {
+  std::string tmpl = sysTarget.substr(0, sysTarget.rfind('/') + 1) + ".tmp-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return {};
+  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAllBytes(fd, bytes);
+  struct stat st;
+  if (ok && written) ok = ::fstat(fd, &st) == 0;
+  if (ok && written) *written = StampOf(st);
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    ::unlink(name.data());
+    return {};
+  }
+  return std::string(name.data());
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned newMode, FileStamp* written) {
   std::string target = SysPath(ResolvePath(path));
   mode_t mode = newMode;
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  std::string slash = target.substr(0, target.rfind('/') + 1);
-  std::string tmpl = slash + ".tmp-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  // Renaming keeps the inode, size and modification time taken here.
-  if (ok && written) ok = ::fstat(fd, &st) == 0;
-  if (ok && written) *written = StampOf(st);
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
-  if (!ok) ::unlink(name.data());
-  return ok;
+  const std::string temp = WriteTemporaryFile(target, bytes, mode, written);
+  if (temp.empty()) return false;
+  if (::rename(temp.c_str(), target.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
 }
 
 bool AppendFileBytes(const std::string& path, const std::string& bytes) {
   int fd = ::open(SysPath(ResolvePath(path)).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) { ok = false; break; }
-    done += static_cast<size_t>(n);
-  }
+  const bool ok = WriteAllBytes(fd, bytes);
   return ::close(fd) == 0 && ok;
 }
 

@@ -53,6 +53,13 @@ struct FileStamp {
 bool SysFileStamp(const std::string& sysPath, FileStamp& out);
 // WriteFileAtomic that also gives the stamp of what it wrote.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned newMode, FileStamp* written);
+// Writes all of bytes to an open descriptor, going on after an interruption.
+bool WriteAllBytes(int fd, const std::string& bytes);
+// A new temporary file beside sysTarget (a system path) holding bytes, with
+// mode: its system path, or "" when it could not be written whole (nothing is
+// left behind). written, when given, gets its stamp, which a rename keeps.
+std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& bytes, unsigned mode,
+                               FileStamp* written = nullptr);
 // Appends, creating the file when missing.
 bool AppendFileBytes(const std::string& path, const std::string& bytes);
 
