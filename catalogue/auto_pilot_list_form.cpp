@@ -337,6 +337,8 @@ void TAutoPilotListForm::AddButtonClick() {
   dialog.SavePilotProperty();
   AddRow(name, false);
   SavePilotList();
+  // Selected, so that connecting right after starts the new entry.
+  SelectRow(PilotList->count() - 1);
 }
 
 void TAutoPilotListForm::PropertyButtonClick() {
@@ -430,7 +432,8 @@ void TAutoPilotListForm::StartAutoPilot(const std::string& name, bool pad, bool 
 }
 
 void TAutoPilotListForm::DdeServerItem1PokeData() {
-  platform::Guarded([this] {
+  // The terminal waits for the acknowledgment: no box of this request may wait.
+  platform::GuardedUnattended([this] {
     if (!ui_) return;
     std::vector<std::string> lines = DdeServer->ItemText(ItemName());
     // A word without an answer leaves the item as poked, advise loops

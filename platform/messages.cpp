@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 MessageService* g_service = nullptr;
 MessageService* Installed() { return g_service; }
+int g_unattended = 0;
 }  // namespace
 
 MessageService& Messages() {
@@ -45,8 +46,17 @@ bool Guarded(const std::function<void()>& handler) {
   return false;
 }
 
+UnattendedScope::UnattendedScope() { ++g_unattended; }
+UnattendedScope::~UnattendedScope() { --g_unattended; }
+bool Unattended() { return g_unattended > 0; }
+
+bool GuardedUnattended(const std::function<void()>& handler) {
+  UnattendedScope scope;
+  return Guarded(handler);
+}
+
 MsgAnswer MessageRecorder::Show(MsgKind kind, MsgButtons buttons, const std::string& text) {
-  calls.push_back(Call{"box", kind, buttons, text, BeepKind::Default});
+  calls.push_back(Call{"box", kind, buttons, text, BeepKind::Default, Unattended()});
   if (!answers.empty()) {
     MsgAnswer a = answers.front();
     answers.erase(answers.begin());
@@ -62,7 +72,7 @@ void MessageRecorder::Help(const std::string& helpFile, const std::string& topic
 }
 
 void MessageRecorder::ShowError(const std::string& text) {
-  calls.push_back(Call{"error", MsgKind::Error, MsgButtons::Ok, text, BeepKind::Default});
+  calls.push_back(Call{"error", MsgKind::Error, MsgButtons::Ok, text, BeepKind::Default, Unattended()});
 }
 
 std::vector<std::string> MessageRecorder::Texts(const std::string& what) const {

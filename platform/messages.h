@@ -41,6 +41,22 @@ void ShowHelp(const std::string& topic);  // in "Marvoli.HLP"
 // the handler's remaining steps do not run. Returns false when it failed.
 bool Guarded(const std::function<void()>& handler);
 
+// While one is alive the program is answering the terminal of a running
+// session, with nobody there to press a button: a box that only reports
+// (one OK button) and the standard error box are shown without waiting, and
+// the call returns at once. Boxes that ask a question still wait.
+class UnattendedScope {
+ public:
+  UnattendedScope();
+  ~UnattendedScope();
+  UnattendedScope(const UnattendedScope&) = delete;
+  UnattendedScope& operator=(const UnattendedScope&) = delete;
+};
+bool Unattended();
+// Runs an event handler as Guarded does, inside an UnattendedScope: the
+// handler of the session's requests.
+bool GuardedUnattended(const std::function<void()>& handler);
+
 // Keeps every call; answers from a script (front first), else OK / Yes.
 class MessageRecorder : public MessageService {
  public:
@@ -50,6 +66,7 @@ class MessageRecorder : public MessageService {
     MsgButtons buttons = MsgButtons::Ok;
     std::string text;  // CP932; for help the topic
     BeepKind beep = BeepKind::Default;
+    bool unattended = false;  // made inside an UnattendedScope
   };
   MsgAnswer Show(MsgKind kind, MsgButtons buttons, const std::string& text) override;
   void Beep(BeepKind kind) override;

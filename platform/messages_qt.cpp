@@ -10,8 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace platform {
 
-MsgAnswer QtMessages::Show(MsgKind kind, MsgButtons buttons, const std::string& text) {
-  QMessageBox box(QApplication::activeWindow());
+namespace {
+
+void SetKind(QMessageBox& box, MsgKind kind) {
   switch (kind) {
     case MsgKind::Warning:
       box.setIcon(QMessageBox::Warning);
@@ -30,6 +31,29 @@ MsgAnswer QtMessages::Show(MsgKind kind, MsgButtons buttons, const std::string& 
       box.setWindowTitle(u"確認"_s);
       break;
   }
+}
+
+// A report made while the terminal waits: the box stays up for the member to
+// read later, and nothing here waits for it.
+void ShowWithoutWaiting(MsgKind kind, const std::string& text) {
+  auto* box = new QMessageBox;
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  SetKind(*box, kind);
+  box->setText(ToQString(text));
+  box->addButton(u"OK"_qs, QMessageBox::AcceptRole);
+  box->show();
+}
+
+}  // namespace
+
+MsgAnswer QtMessages::Show(MsgKind kind, MsgButtons buttons, const std::string& text) {
+  if (buttons == MsgButtons::Ok && Unattended()) {
+    ShowWithoutWaiting(kind, text);
+    return MsgAnswer::Ok;
+  }
+  QMessageBox box(QApplication::activeWindow());
+  SetKind(box, kind);
   box.setText(ToQString(text));
   QPushButton* ok = nullptr;
   QPushButton* cancel = nullptr;

@@ -23,6 +23,7 @@
 #include "catalogue/clip_form.h"
 #include "catalogue/clip_services.h"
 #include "engine/reservation_queue.h"
+#include "platform/dde_client.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -190,4 +191,53 @@ TEST_F(SampleSession, ADownloadRequestedFromTheListViewerArrivesInTheDownloadFol
   EXPECT_TRUE(Has(File("/home/MARVOLI.LOG"), "ErrorCode = 0"));
   EXPECT_EQ(File("/download/" + "電卓ツール"_sj), File("/service/forums/FTEST/lib1/CALC.LZH"));
   EXPECT_FALSE(File("/download/" + "電卓ツール"_sj).empty());
+}
+
+// Nobody is there to press a button. A prompt differs from the one the room
+// write expects: the program reports the passed-over write without holding
+// the terminal, so every later answer comes within a second (the test plays
+// the terminal, with that patience), the mail after the write goes out, and
+// the session ends with its end code.
+TEST_F(SampleSession, APromptMismatchHoldsNoAnswerOfTheUnattendedSession) {
+  platform::ProfileFile ini("Marvoli.INI");
+  ini.WriteString("Marvoli", "HideTerm", "/bin/true");
+  ini.WriteInteger("AccessPatern_"_sj + "いつもの巡回"_sj, "Count", 0);  // the PAD file alone
+  const pid_t pid = testing_support::StartMarvoli({"\"" + platform::Cp932ToUtf8("毎日の巡回"_sj) + "\"", "-X"});
+  ASSERT_NE(pid, 0);
+  platform::DdeClient terminal(1000);
+  std::string error;
+  ASSERT_TRUE(testing_support::ConnectAsTerminal(terminal, "ABC01234", &error)) << error;
+  const std::vector<std::pair<std::string, std::string>> script = {
+      {"Ver_1.17", "OK"},
+      {"Command", "GoForum"},
+      {"ForumGoCommand", "FTEST"},
+      {"Command", "MES 3"},
+      {"Command", "#COM"},
+      {"RTN_"_sj + "違うプロンプト"_sj, "RTN_"_sj + "違うプロンプト"_sj},
+      {"Command", "Upload"},
+      {"UploadString", "SUB:"_sj + "はじめまして"_sj},
+      {"UploadString", "サンプルからの書き込みです。"_sj},
+      {"UploadString", "/POST"},
+      {"Command", "MailWrite"},  // the mismatch is reported here
+      {"Command", "Upload"},
+      {"UploadString", "TO:XYZ00001"},
+      {"UploadString", "SUB:"_sj + "こんにちは"_sj},
+      {"UploadString", "サンプルからのメールです。"_sj},
+      {"UploadString", "/POST"},
+      {"Command", "Exit"},
+  };
+  auto ask = [&](const std::string& word) -> std::string {
+    if (!terminal.Poke("DdeServerItem1", word)) return "<no answer within a second>";
+    auto lines = terminal.RequestLines("DdeServerItem1");
+    if (!lines) return "<no data>";
+    return lines->empty() ? std::string() : lines->front();
+  };
+  EXPECT_EQ(ask("Password").empty(), false);
+  for (const auto& [word, answer] : script) EXPECT_EQ(ask(word), answer) << platform::Cp932ToUtf8(word);
+  EXPECT_TRUE(terminal.Poke("DdeServerItem1", "ErrorCode 0"));
+  terminal.Close();
+  EXPECT_EQ(testing_support::WaitMarvoli(pid, std::chrono::seconds(20)), 0);
+  const std::string log = File("/home/MARVOLI.LOG");
+  EXPECT_TRUE(Has(log, "LOGOUT   26/12/21 09:30:00 ErrorCode = 0")) << log;
+  EXPECT_TRUE(fs::exists(env_.Root() + "/upload/PAD.BAK"));
 }

@@ -181,7 +181,7 @@ TEST_F(PilotListSideTest, NoSelectionNoCommand) {
   EXPECT_EQ(FileText(), before);
 }
 
-TEST_F(PilotListSideTest, NewEntryRefusesAnEmptyOrTakenNameAndIsAppendedUnmarked) {
+TEST_F(PilotListSideTest, NewEntryRefusesAnEmptyOrTakenNameAndIsAppendedUnmarkedAndSelected) {
   Choices();
   Pilots({{"A", "yes"}, {"B", ""}});
   // A section left behind by an entry that is no longer listed.
@@ -200,9 +200,10 @@ TEST_F(PilotListSideTest, NewEntryRefusesAnEmptyOrTakenNameAndIsAppendedUnmarked
             (Lines{"RoundList=R2", "Host=host2", std::string("NIFId=") + "花子"_sj, "PAD=yes", "AutoLOGOFF=yes"}));
   EXPECT_EQ(f.Names(), (Lines{"A", "B", "New"}));
   EXPECT_FALSE(f.RowMarked(2));
-  EXPECT_EQ(f.SelectedRow(), -1);
+  EXPECT_EQ(f.SelectedRow(), 2);  // 接続 right after starts it
   // The dialog's options reach the window's boxes.
   EXPECT_TRUE(f.PADCheck->isChecked());
+  EXPECT_TRUE(f.AutoLOGOFFCheck->isChecked());
 
   const std::string before = FileText();
   Script({});

@@ -239,6 +239,11 @@ TEST_F(SessionSocketTest, PadSessionWalksPilotLinesThenTheRoundListAndEndsNormal
   // Not everything was sent: no plain success, and the member is told what.
   EXPECT_EQ(Text(form_->ErrorStatusPanel), "オートパイロット終了　送れなかったPADの行があります"_sj);
   EXPECT_EQ(messages_.Texts("error"), Lines{"PADの行を送れませんでした（プロンプトが違います）: *GO FTEST  *SAY"_sj});
+  // Each box was made while answering the terminal: none of them waits.
+  for (const platform::MessageRecorder::Call& c : messages_.calls)
+    if (c.what != "beep") {
+      EXPECT_TRUE(c.unattended) << platform::Cp932ToUtf8(c.text);
+    }
   EXPECT_FALSE(platform::FileExists(File("PAD.TXT")));
   EXPECT_EQ(platform::ReadLines(File("PAD.BAK")).value_or(Lines{}), pad);
   EXPECT_EQ(SessionLog(), (Lines{"LOGIN    26/12/21 09:30:00 P PAD AutoExit",
