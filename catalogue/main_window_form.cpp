@@ -442,7 +442,7 @@ void TDravel::BuildMenus() {
 }
 
 void TDravel::RegisterLock() {
-  std::vector<QObject*> commands = {KE1, KA3, KD2, KD4, KP3, KP2, KR4, K6, PADAnalMenuItem};
+  std::vector<QObject*> commands = {KE1, KA3, PopupAddMenuItem, KD2, KD4, KP3, KP2, KR4, K6, PADAnalMenuItem};
   for (QAction* a : AutoPilotMenuItems) commands.push_back(a);
   for (QObject* o : std::initializer_list<QObject*>{MyForumMenuItem, GetClipSetMenuItem, MakePADMenuItem,
                                                     EditPADMenuItem, MakeMailMenuItem, MakeFWM10MenuItem,

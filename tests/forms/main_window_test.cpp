@@ -530,13 +530,13 @@ TEST_F(MainWindowTest, SessionLockAndUnconnectedCommands) {
   Known();
   TDravel& f = CreateAndActivate();
   std::vector<std::string> names = engine::LockedCommandNames();
-  for (const char* n : {"KE1", "KA3", "KD2", "KD4", "KP3", "KP2", "KR4", "K6", "PADAnalMenuItem", "AutoPilot01",
+  for (const char* n : {"KE1", "KA3", "PopupAddMenuItem", "KD2", "KD4", "KP3", "KP2", "KR4", "K6", "PADAnalMenuItem", "AutoPilot01",
                         "AutoPilot91", "MyForumMenuItem", "GetClipSetMenuItem", "MakePADMenuItem", "EditPADMenuItem",
                         "MakeMailMenuItem", "MakeFWM10MenuItem", "AddSpeedButton", "DelSpeedButton",
                         "PadMakeSpeedButton", "PADSpeedButton", "RoundSpeedButton", "PropertyButton", "Pilot1Button",
                         "Pilot2Button", "Pilot3Button", "PadCheckButton"})
     EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
-  EXPECT_EQ(names.size(), 35u);
+  EXPECT_EQ(names.size(), 36u);
 
   // Until their windows provide them, later commands stay disabled, also after an unlock.
   EXPECT_FALSE(f.KE1->isEnabled());

@@ -546,6 +546,7 @@ TEST_F(ServiceCommandsTest, ASessionLocksAddPropertyAndDeleteAndTheDeleteKey) {
     EXPECT_TRUE(TDravel::IsConnected(c)) << c->objectName().toStdString();
   engine::LockSessionControls();
   EXPECT_FALSE(f.KA3->isEnabled());
+  EXPECT_FALSE(f.PopupAddMenuItem->isEnabled());  // the pop-up's add, like the menu's
   EXPECT_FALSE(f.DelSpeedButton->isEnabled());
   EXPECT_FALSE(f.KP2->isEnabled());
   EXPECT_TRUE(f.UpSpeedButton->isEnabled());  // not among the locked commands
