@@ -31,6 +31,7 @@
 #include "browse/pad_make_form.h"
 #include "browse/pad_writers.h"
 #include "catalogue/main_window_form.h"
+#include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "engine/settings_lists.h"
 #include "platform/colors_qt.h"
@@ -291,8 +292,10 @@ TAddressForm::TAddressForm(QWidget* parent) : QWidget(parent) {
   if (!resources::Marks().Made()) resources::Marks().Make(platform::WindowColor());
   BuildControls();
   ConnectCommands();
+  // Locked only by a session whose run takes the PAD file.
   for (QObject* o : std::initializer_list<QObject*>{ProfReserveButton, K6, K10})
     engine::RegisterLockedCommand(this, platform::FromQString(o->objectName()), [o](bool on) {
+      on = on || !engine::SessionTakesPadFile();
       if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(on);
       else static_cast<QWidget*>(o)->setEnabled(on);
     });
@@ -1011,7 +1014,15 @@ TAddressForm* OpenAddressBook(QWidget* owner, QLineEdit* insertTarget) {
 }
 
 void CloseAddressBook() {
-  if (g_form) g_form->close();
+  if (!g_form || g_form->close()) return;
+  // Its book could not be saved. The PAD maker that owns the window is going
+  // away: the window stays on its own, as when opened from the main window,
+  // so the entries are still there for another try.
+  TAddressForm* form = g_form;
+  form->SetInsertTarget(nullptr);
+  form->SetInsertMode(false);
+  form->setParent(nullptr, form->windowFlags());
+  form->show();
 }
 
 void InstallAddressBook() {

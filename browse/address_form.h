@@ -181,7 +181,8 @@ TAddressForm* AddressForm();
 // with it; an open window is closed first and a new one made showing the
 // insert command that fills insertTarget).
 TAddressForm* OpenAddressBook(QWidget* owner = nullptr, QLineEdit* insertTarget = nullptr);
-// Closes the open window (it saves its book); the PAD maker calls it when it closes.
+// Closes the open window (it saves its book); the PAD maker calls it when it
+// closes. A window whose book could not be saved stays open, on its own.
 void CloseAddressBook();
 
 // Connects the main window's address-book command and the PAD maker's button.

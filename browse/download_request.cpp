@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "browse/pad_file.h"
-#include "engine/session_lock.h"
+#include "browse/pad_writers.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -78,10 +78,7 @@ DownNameCheck CheckDownFileName(std::string& name, const AskDownName& ask, bool&
 }
 
 DownResult MakeDownPad(const DownRequest& request, const AskDownName& ask) {
-  if (engine::SessionActive()) {
-    platform::Warn("巡回中はダウンロードPADを作成できません"_sj);
-    return DownResult::Refused;
-  }
+  if (RefusedDuringSession()) return DownResult::Refused;
   std::string name = ProposedDownName(request.description);
   bool replace = false;
   DownNameCheck r;

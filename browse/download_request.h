@@ -34,8 +34,8 @@ struct DownRequest {
 enum class DownResult { Written, Cancelled, Refused, CannotOpen };
 
 // Checks the name, appends the download block to the PAD file and reports by
-// message boxes. Refused, with a warning, while a session runs: its end may
-// retire the PAD file.
+// message boxes. Refused as every PAD writer is (RefusedDuringSession) while
+// a session runs that takes the PAD file: its end may retire it.
 DownResult MakeDownPad(const DownRequest& request, const AskDownName& ask);
 
 }  // namespace browse

@@ -6,7 +6,7 @@
 #include "browse/captured_log_readers.h"
 #include "browse/pad_file.h"
 #include "engine/captured_logs.h"
-#include "engine/session_lock.h"
+#include "engine/pilot_session.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
@@ -90,7 +90,7 @@ std::vector<std::string> LoadSignatureLines(int page) {
 }
 
 bool RefusedDuringSession() {
-  if (!engine::SessionActive()) return false;
+  if (!engine::SessionTakesPadFile()) return false;
   platform::Warn("巡回中はPADファイルに書き込めません"_sj);
   return true;
 }

@@ -55,8 +55,9 @@ std::vector<std::string> FwincomWritePad();
 // from [PadMake] Page<page>Sign, empty lines included; none when it is missing.
 std::vector<std::string> LoadSignatureLines(int page);
 
-// While a session runs the PAD file is the session's (its end may retire
-// it): shows "巡回中はPADファイルに書き込めません" and returns true.
+// While a session runs that takes the PAD file (its end may retire it):
+// shows "巡回中はPADファイルに書き込めません" and returns true. Every writer of
+// the PAD file asks this first.
 bool RefusedDuringSession();
 
 // Appends the block to the PAD file and opens the file in [Marvoli] Editor:

@@ -40,6 +40,7 @@ struct PilotSession {
   int UploadIndex = -1;                  // upload cursor, -1 = nothing pending
 
   // What the end code needs to know about the run.
+  bool PadOption = false;         // the run's PAD option (off: "-P-")
   bool PadLinesUsed = false;      // the PAD option was on and the PAD file's lines are in the command list
   bool CommandListUsedUp = false; // the stepper handed out the whole command list
   int PADCommandAt = -1;          // the command list line last handed out as a command
@@ -69,9 +70,15 @@ bool DispatchPoke(std::vector<std::string>& itemLines, SessionWindows& ui);
 // A platform error during the start also unlocks them, then propagates.
 bool StartAutoPilot(const std::string& pilotName, bool pad, bool autoLogoff, SessionWindows& ui);
 
+// True while a session runs whose PAD option is on: its end may retire the PAD
+// file, so nothing may be added to it meanwhile. A run without the PAD option
+// leaves the file alone.
+bool SessionTakesPadFile();
+
 // True when a line of the command list (Session().PADAnalList) begins with
 // "ERROR". When so and [Marvoli]PADAnalDisp is "no" (the analysis window was
-// not shown), warns once and shows the analysis window once.
+// not shown), warns once and shows the analysis window once; otherwise (the
+// member has seen the errors) warns that the session was not started.
 bool CheckPADErrors(SessionWindows& ui, const std::vector<std::string>& displayLines, ReservationQueue& queue);
 
 // The session log beside the program ("MARVOLI.LOG") and its two lines.

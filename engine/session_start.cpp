@@ -119,13 +119,20 @@ bool CheckPADErrors(SessionWindows& ui, const std::vector<std::string>& displayL
   if (platform::OpenSettings().ReadString("Marvoli", "PADAnalDisp", "yes") == "no") {
     platform::Warn("PADファイルにエラーがあります"_sj);
     ui.ShowPadAnalysis(s.PADAnalList, displayLines, queue);  // only for the member to see the errors
+  } else {
+    // The member saw the errors and pressed OK: the start must not end without a word.
+    platform::Warn("PADファイルにエラーがあるため、オートパイロットを開始しませんでした"_sj);
   }
   return true;
 }
 
+bool SessionTakesPadFile() { return SessionActive() && Session().PadOption; }
+
 bool StartAutoPilot(const std::string& pilotName, bool pad, bool autoLogoff, SessionWindows& ui) {
   ui.SetTermDispVisible(false);
   ui.SetPhoneStatus("回線初期化"_sj, LabelColour::Keep);
+  // Known before the lock: the PAD file's writers are locked only for a run that takes it.
+  Session().PadOption = pad;
   LockSessionControls();
   ui.SetAutoLogoffChecked(autoLogoff);
   ui.SetPadChecked(pad);

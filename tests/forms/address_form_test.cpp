@@ -22,9 +22,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
+#include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "platform/files.h"
 #include "platform/launcher.h"
@@ -578,8 +580,9 @@ TEST_F(AddressFormTest, MailRequest) {
   EXPECT_EQ(platform::ReadLines(Pad())->at(9), "TO:BBB00002");
 }
 
-TEST_F(AddressFormTest, RequestWritersWaitForTheSessionToEnd) {
+TEST_F(AddressFormTest, RequestWritersWaitForASessionThatTakesThePadFile) {
   TAddressForm& f = Make(FivePeople());
+  engine::Session().PadOption = true;
   engine::LockSessionControls();
   EXPECT_FALSE(f.ProfReserveButton->isEnabled());
   EXPECT_FALSE(f.K6->isEnabled());
@@ -595,7 +598,22 @@ TEST_F(AddressFormTest, RequestWritersWaitForTheSessionToEnd) {
   // A window made during a session comes up locked.
   engine::LockSessionControls();
   delete form_.data();
-  EXPECT_FALSE(Make().ProfReserveButton->isEnabled());
+  EXPECT_FALSE(Make(FivePeople()).ProfReserveButton->isEnabled());
+  engine::UnlockSessionControls();
+
+  // A run without the PAD file ("-P-") leaves the writers to the member.
+  engine::Session().PadOption = false;
+  engine::LockSessionControls();
+  TAddressForm& g = *form_;
+  EXPECT_TRUE(g.ProfReserveButton->isEnabled());
+  EXPECT_TRUE(g.K6->isEnabled());
+  EXPECT_TRUE(g.K10->isEnabled());
+  messages_.Clear();
+  g.SelectRows({0});
+  g.K10Click();
+  EXPECT_TRUE(messages_.Texts("box").empty());
+  EXPECT_EQ(platform::ReadLines(Pad()).value_or(Lines{}).at(1).rfind("TO:", 0), 0u);
+  engine::UnlockSessionControls();
 }
 
 TEST_F(AddressFormTest, ReadProfile) {
@@ -739,6 +757,37 @@ TEST_F(AddressFormTest, OpenedFromTheMainWindowAndFromThePadMaker) {
   EXPECT_EQ(browse::AddressForm(), nullptr);
   EXPECT_EQ(platform::ReadLines(Common()), (Lines{"[標準]"_sj, "a,ID000001,,", "b,x@y.jp,,"}));
   EXPECT_TRUE(messages_.calls.empty());
+}
+
+TEST_F(AddressFormTest, ABookThePadMakerOpenedOutlivesItWhenItCannotBeSaved) {
+  browse::InstallAddressBook();
+  {
+    TPADMakeForm padMaker;
+    padMaker.PrepareForMainWindow({});
+    padMaker.Button2->click();
+    TAddressForm* f = browse::AddressForm();
+    ASSERT_TRUE(f);
+    form_ = f;
+    AnswerEntry(*f, {u"new"_s, u"ID000009"_s});
+    f->AddButtonClick();
+    // A folder where the book's file should be: the save at closing fails.
+    ASSERT_TRUE(platform::ForceDirectories(Common()));
+    padMaker.Finish(QDialog::Rejected);
+    ASSERT_EQ(messages_.Texts("error").size(), 1u);
+  }
+  // The PAD maker is gone; its book is not, and it still holds the new entry.
+  TAddressForm* f = browse::AddressForm();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f, form_.data());
+  EXPECT_EQ(f->parentWidget(), nullptr);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_TRUE(f->InsertButton->isHidden());  // nothing left to insert into
+  ASSERT_EQ(f->Book.Page().entries.size(), 1u);
+  EXPECT_EQ(f->Book.Page().entries[0].address, "ID000009");
+  // Once the file can be written, closing saves it.
+  ASSERT_TRUE(std::filesystem::remove(Common()));
+  EXPECT_TRUE(f->close());
+  EXPECT_EQ(platform::ReadLines(Common()), (Lines{"[標準]"_sj, "new,ID000009,,"}));
 }
 
 TEST_F(AddressFormTest, DISABLED_BenchmarkTenPagesOfThousandEntries) {

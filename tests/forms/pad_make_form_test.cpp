@@ -24,6 +24,7 @@
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
 #include "catalogue/pad_analysis_form.h"
+#include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -214,9 +215,11 @@ TEST_F(PadMakeFormTest, TheRoomOpenerNeedsOneRowAndNoSession) {
   bool shown = false;
   QTimer::singleShot(0, [&] { shown = QApplication::activeModalWidget() != nullptr; });
   TPADMakeForm::OpenForRoom("テスト"_sj, -1);
+  engine::Session().PadOption = true;
   engine::LockSessionControls();
   TPADMakeForm::OpenForRoom("テスト"_sj, 0);
   engine::UnlockSessionControls();
+  engine::Session().PadOption = false;
   QApplication::processEvents();
   EXPECT_FALSE(shown);
   EXPECT_EQ(rec_.Texts("box"), Lines{"巡回中はPADファイルに書き込めません"_sj});

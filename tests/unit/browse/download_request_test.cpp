@@ -175,12 +175,20 @@ TEST_F(DownRequest, ANameThatIsNoBareFileNameIsAskedForAgain) {
   EXPECT_EQ(platform::ListFolder(downloads_), (Lines{"SUB"}));
 }
 
-TEST_F(DownRequest, IsRefusedWhileASessionRuns) {
+TEST_F(DownRequest, IsRefusedWhileASessionRunsThatTakesThePadFile) {
+  engine::Session().PadOption = true;
   engine::LockSessionControls();
   EXPECT_EQ(Request("A.LZH", Dialog({})), browse::DownResult::Refused);
-  EXPECT_EQ(messages_.Texts("box"), (Lines{"巡回中はダウンロードPADを作成できません"_sj}));
+  EXPECT_EQ(messages_.Texts("box"), (Lines{"巡回中はPADファイルに書き込めません"_sj}));  // as every PAD writer
   EXPECT_EQ(messages_.calls.at(0).kind, platform::MsgKind::Warning);
   EXPECT_FALSE(platform::FileExists(Pad()));
+  // A run that leaves the PAD file out ("-P-") neither reads nor retires it.
+  engine::Session().PadOption = false;
+  messages_.Clear();
+  EXPECT_EQ(Request("A.LZH", Dialog({})), browse::DownResult::Written);
+  EXPECT_EQ(messages_.calls.at(0).kind, platform::MsgKind::Information);  // written, not refused
+  EXPECT_EQ(PadLines().at(4), "A.LZH");
+  engine::UnlockSessionControls();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "browse/pad_file.h"
 #include "engine/pad_analyser.h"
+#include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -238,10 +239,12 @@ TEST_F(PadWriters, WritingOpensTheEditorOrSaysWhy) {
   EXPECT_EQ(platform::ReadFileBytes(Pad()), "*Mail\r\n/POST\r\n");
   EXPECT_TRUE(messages_.calls.empty());
 
-  // While a session runs the PAD file is left alone.
+  // While a session runs that takes the PAD file, the file is left alone.
+  engine::Session().PadOption = true;
   engine::LockSessionControls();
   EXPECT_FALSE(browse::WritePadRequest({"*X"}));
   engine::UnlockSessionControls();
+  engine::Session().PadOption = false;
   EXPECT_EQ(messages_.Texts("box"), Lines{"巡回中はPADファイルに書き込めません"_sj});
   // A file that cannot be made: the warning, and no editor.
   messages_.Clear();

@@ -149,12 +149,15 @@ TEST_F(Start, PadErrorsStopTheStart) {
   EXPECT_TRUE(braceForm);
   ui_.padShownDisplay.erase(ui_.padShownDisplay.begin());
 
-  // Shown for confirmation already: no warning, no second showing.
+  // Shown for confirmation already and closed with OK: no second showing, but
+  // the member is told that the session did not start and why.
   messages_.Clear();
   Write("Marvoli", "PADAnalDisp", "yes");
   EXPECT_FALSE(engine::StartAutoPilot("P", true, false, ui_));
-  EXPECT_TRUE(messages_.Texts("box").empty());
+  EXPECT_EQ(messages_.Texts("box"),
+            std::vector<std::string>{"PADファイルにエラーがあるため、オートパイロットを開始しませんでした"_sj});
   EXPECT_EQ(ui_.padShownDisplay.size(), 2u);
+  EXPECT_FALSE(engine::SessionActive());
 }
 
 TEST_F(Start, ClipFolderTableIsRebuiltAtEveryStart) {
