@@ -144,6 +144,10 @@ void MarkRoomRead(platform::ProfileFile& ini, const std::string& service, int n)
   ini.WriteString(service, "AlreadyRead", allRead ? "yes" : "no");
 }
 
+void MarkLibraryRead(platform::ProfileFile& ini, const std::string& service, int n) {
+  ini.WriteString(service, Key("LIB", n, "AlreadyRead"), "yes");
+}
+
 LibraryOpener LibraryOpenerOf(const platform::ProfileFile& ini) {
   if (ini.ReadBool("Marvoli", "InportLibViewer", true)) return LibraryOpener::Viewer;
   if (ini.ReadBool("Marvoli", "LIBEXPL", false)) return LibraryOpener::Explorer;

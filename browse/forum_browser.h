@@ -64,6 +64,8 @@ std::string RoomProgram(const platform::ProfileFile& ini, bool editCommand);
 // Writes MES<n>AlreadyRead "yes" and recomputes the service's AlreadyRead over
 // the 20 room flags.
 void MarkRoomRead(platform::ProfileFile& ini, const std::string& service, int n);
+// Writes LIB<n>AlreadyRead "yes"; the service's AlreadyRead is left as it is.
+void MarkLibraryRead(platform::ProfileFile& ini, const std::string& service, int n);
 
 // How a library listing is opened, by the first switch of [Marvoli] that is on.
 enum class LibraryOpener { Viewer, Explorer, OutsideViewer, None };

@@ -103,11 +103,16 @@ TEST_F(ForumBrowserLogic, ReadUpToChecksTheNumberBeforeTouchingTheQueue) {
             (std::vector<std::string>{"[Forum]FTEST     ：MES  2：120番の発言までを読んだことにする"_sj, "5"}));
 }
 
-TEST_F(ForumBrowserLogic, RoomReadFlagsAndTheServiceFlag) {
+TEST_F(ForumBrowserLogic, RoomAndLibraryReadFlagsAndTheServiceFlag) {
   ini_.WriteString("F", "MES2AlreadyRead", "no");
   ini_.WriteString("F", "MES20AlreadyRead", "no");
   browse::MarkRoomRead(ini_, "F", 2);
   EXPECT_EQ(ini_.ReadString("F", "MES2AlreadyRead", ""), "yes");
+  EXPECT_EQ(ini_.ReadString("F", "AlreadyRead", ""), "no");
+  // A library's flag alone: the service's stays, whatever the library was.
+  ini_.WriteString("F", "LIB12AlreadyRead", "no");
+  browse::MarkLibraryRead(ini_, "F", 12);
+  EXPECT_EQ(ini_.ReadString("F", "LIB12AlreadyRead", ""), "yes");
   EXPECT_EQ(ini_.ReadString("F", "AlreadyRead", ""), "no");
   ini_.WriteString("F", "LIB1AlreadyRead", "no");  // libraries take no part
   browse::MarkRoomRead(ini_, "F", 20);
