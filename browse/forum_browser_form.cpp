@@ -596,14 +596,13 @@ void TForumInspectForm::LibListDblClick(QObject* sender) {
   platform::ProfileFile ini = platform::OpenSettings();
   const std::string listing = platform::ResolvePath(engine::LibLogFile(engine::ForumFormLogBase(ini, serviceName_), n));
   if (!platform::FileExists(listing)) return;
-  const std::string flag = "LIB" + platform::IntToStr(n) + "AlreadyRead";
   if (IsEditCommand(sender)) {
     const std::string editor = ini.ReadString("Marvoli", "Editor", "");
     if (editor.empty()) {
       platform::Warn(catalogue::NoEditorWarning());
       return;
     }
-    if (Started(editor, {listing})) ini.WriteString(serviceName_, flag, "yes");
+    if (Started(editor, {listing})) browse::MarkLibraryRead(ini, serviceName_, n);
     return;
   }
   bool opened = false;
@@ -633,7 +632,7 @@ void TForumInspectForm::LibListDblClick(QObject* sender) {
   }
   if (!opened) return;
   LibList->SetRowMark(i, browse::MarkAfterRead(LibList->Mark(i)));
-  ini.WriteString(serviceName_, flag, "yes");
+  browse::MarkLibraryRead(ini, serviceName_, n);
 }
 
 void TForumInspectForm::ReadButtonClick(QObject* sender) {
@@ -692,9 +691,9 @@ void TForumInspectForm::SetLibAccess() {
   platform::ProfileFile ini = platform::OpenSettings();
   for (int i : sel) {
     ini.WriteString(serviceName_, key(i, "Access"), result->schedule);
-    ini.WriteString(serviceName_, key(i, "AccessDate"), result->listDate);
+    if (!result->keepListDate) ini.WriteString(serviceName_, key(i, "AccessDate"), result->listDate);
     LibList->SetRowMark(i, browse::MarkOf(ini, serviceName_, true, i + 1));
-    ini.WriteBool(serviceName_, "Lib" + platform::IntToStr(i + 1) + "Reload", result->reload);
+    if (!result->keepReload) ini.WriteBool(serviceName_, "Lib" + platform::IntToStr(i + 1) + "Reload", result->reload);
   }
 }
 

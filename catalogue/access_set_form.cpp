@@ -267,7 +267,13 @@ std::optional<LibraryAccess> EditLibraryAccess(QWidget* parent, const std::optio
     dialog.ReloadCheck->setChecked(current->reload);
   }
   if (!dialog.ShowModal()) return std::nullopt;
-  return LibraryAccess{dialog.ScheduleResult, dialog.LibraryDateResult, dialog.ReloadRequested()};
+  LibraryAccess result{dialog.ScheduleResult, dialog.LibraryDateResult, dialog.ReloadRequested()};
+  if (!current) {
+    // A re-download clears the date, so a box checked for all writes both.
+    result.keepReload = !result.reload;
+    result.keepListDate = !result.reload && result.listDate.empty();
+  }
+  return result;
 }
 
 }  // namespace catalogue

@@ -84,6 +84,10 @@ struct LibraryAccess {
   std::string schedule;
   std::string listDate;  // short format, or ""
   bool reload = false;
+  // Several libraries whose date or re-download box the member left as the
+  // dialog showed them (empty, unchecked): each keeps its own.
+  bool keepListDate = false;
+  bool keepReload = false;
 };
 // Edits them in the library layout: the new values after OK, nullopt after
 // Cancel. nullopt for `current` loads nothing (several libraries). A list date

@@ -472,16 +472,36 @@ TEST_F(ForumBrowserTest, PropertiesOfOneOrSeveralRoomsAndLibraries) {
   EXPECT_EQ(Ini().ReadString(Forum(), "LIB1AccessDate", ""), "26/12/01");
   EXPECT_EQ(Ini().ReadString(Forum(), "Lib1Reload", ""), "0");
   EXPECT_EQ(f.LibList->Mark(0), RowMark::Unread);
-  // Several libraries and OK without changes: "", "" and 0 for each.
+  // Several libraries and OK without changes: the schedule "" for each, but
+  // each keeps its own list date and re-download flag.
+  ini.WriteString(Forum(), "LIB6AccessDate", "26/11/30");
+  ini.WriteBool(Forum(), "Lib6Reload", true);
   Select(f.LibList, {0, 5});
   choose = nullptr;
   f.PropertyMenuItemClick();
-  for (const char* n : {"1", "6"}) {
+  const std::pair<const char*, const char*> kept[] = {{"1", "26/12/01"}, {"6", "26/11/30"}};
+  for (const auto& [n, date] : kept) {
     EXPECT_EQ(Ini().ReadString(Forum(), "LIB"s + n + "Access", "?"), "");
-    EXPECT_EQ(Ini().ReadString(Forum(), "LIB"s + n + "AccessDate", "?"), "");
-    EXPECT_EQ(Ini().ReadString(Forum(), "Lib"s + n + "Reload", "?"), "0");
+    EXPECT_EQ(Ini().ReadString(Forum(), "LIB"s + n + "AccessDate", "?"), date);
   }
+  EXPECT_EQ(Ini().ReadString(Forum(), "Lib1Reload", "?"), "0");
+  EXPECT_EQ(Ini().ReadString(Forum(), "Lib6Reload", "?"), "1");
   EXPECT_EQ(f.LibList->Mark(0), RowMark::Blank);
+  // A date typed goes to each; a re-download checked goes to each with its cleared date.
+  choose = [](TAccessSetForm& d) {
+    d.YearEdit->setText(u"26"_s);
+    d.MonthEdit->setText(u"12"_s);
+    d.DayEdit->setText(u"15"_s);
+  };
+  f.PropertyMenuItemClick();
+  for (const char* n : {"1", "6"}) EXPECT_EQ(Ini().ReadString(Forum(), "LIB"s + n + "AccessDate", "?"), "26/12/15");
+  EXPECT_EQ(Ini().ReadString(Forum(), "Lib6Reload", "?"), "1");
+  choose = [](TAccessSetForm& d) { d.ReloadCheck->setChecked(true); };
+  f.PropertyMenuItemClick();
+  for (const char* n : {"1", "6"}) {
+    EXPECT_EQ(Ini().ReadString(Forum(), "LIB"s + n + "AccessDate", "?"), "");
+    EXPECT_EQ(Ini().ReadString(Forum(), "Lib"s + n + "Reload", "?"), "1");
+  }
   TAccessSetForm::RunModal() = saved;
   EXPECT_TRUE(rec_.calls.empty());
 }
