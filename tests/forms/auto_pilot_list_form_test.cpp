@@ -23,6 +23,7 @@
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "engine/session_ui_recorder.h"
+#include "platform/clock.h"
 #include "platform/dde_client.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -176,6 +177,10 @@ TEST_F(AutoPilotListFormTest, AFailingRequestIsShownAndTheServerGoesOn) {
   EXPECT_EQ(answers, (Lines{"ErrorCode x", "OK"}));
   ASSERT_EQ(messages_.Texts("error").size(), 1u);
   EXPECT_NE(messages_.Texts("error")[0].find("'x'"), std::string::npos);
+  EXPECT_TRUE(messages_.calls[0].unattended);  // the conversion error holds no answer
+  // Outside a request the same error box waits for its OK as before.
+  platform::Guarded([] { platform::StrToInt("y"); });
+  EXPECT_FALSE(messages_.calls.back().unattended);
 }
 
 TEST_F(AutoPilotListFormTest, ConnectButtonNeedsASelectedRow) {
