@@ -5,8 +5,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "platform/dde_client.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/messages_qt.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -181,6 +184,49 @@ TEST_F(AutoPilotListFormTest, AFailingRequestIsShownAndTheServerGoesOn) {
   // Outside a request the same error box waits for its OK as before.
   platform::Guarded([] { platform::StrToInt("y"); });
   EXPECT_FALSE(messages_.calls.back().unattended);
+}
+
+// The application's boxes: a report made while answering the terminal is up
+// and the call has returned; the same report outside waits for its OK.
+TEST(AppMessageBoxes, AnUnattendedReportStaysUpWithoutWaiting) {
+  testing_support::EnsureApp();
+  platform::QtMessages boxes;
+  platform::InstallMessages(&boxes);
+  auto reports = [] {
+    std::vector<QMessageBox*> up;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) up.push_back(b);
+    return up;
+  };
+  // Were a box to wait, this answers it, so the test fails rather than hangs.
+  bool waited = false;
+  auto answerAModalBox = [](bool& seen) {
+    if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      seen = true;
+      b->buttons().front()->click();
+    }
+  };
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] { answerAModalBox(waited); });
+  answerer.start(20);
+  {
+    platform::UnattendedScope unattended;
+    platform::Messages().ShowError("E1");
+    platform::Warn("W1");
+  }
+  answerer.stop();
+  EXPECT_FALSE(waited);
+  std::vector<QMessageBox*> up = reports();
+  ASSERT_EQ(up.size(), 2u);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  for (QMessageBox* b : up) b->close();
+  QApplication::processEvents();
+  // Outside a request the box is modal and the call returns once it is answered.
+  bool wasModal = false;
+  QTimer::singleShot(0, [&] { answerAModalBox(wasModal); });
+  platform::Messages().ShowError("E2");
+  EXPECT_TRUE(wasModal);
+  platform::InstallMessages(nullptr);
 }
 
 TEST_F(AutoPilotListFormTest, ConnectButtonNeedsASelectedRow) {
