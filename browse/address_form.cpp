@@ -27,10 +27,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "browse/pad_file.h"
 #include "browse/pad_make_form.h"
 #include "browse/pad_writers.h"
 #include "catalogue/main_window_form.h"
+#include "engine/pad_file.h"
 #include "engine/session_lock.h"
 #include "engine/settings_lists.h"
 #include "platform/colors_qt.h"
@@ -843,7 +843,7 @@ void TAddressForm::ProfReserveButtonClick() {
   std::vector<std::string> addresses;
   for (int r : rows) addresses.push_back(Book.Page().entries[static_cast<std::size_t>(r)].address);
   const std::vector<std::string> lines = browse::ProfileFetchLines(addresses);
-  if (browse::AppendPadBlock(lines) == browse::PadAppend::CannotOpen) {
+  if (engine::AppendPadBlock(lines) == engine::PadAppend::CannotOpen) {
     platform::Warn("PADファイルが作成できません"_sj);
     return platform::Beep(platform::BeepKind::Default);
   }

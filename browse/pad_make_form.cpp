@@ -22,9 +22,9 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_lists.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
@@ -368,7 +368,7 @@ void TPADMakeForm::Finish(int result) {
   if (result != QDialog::Accepted || !accepted_) return;
   const Request r = *accepted_;
   const std::vector<std::string> signature = browse::LoadSignatureLines(r.page);
-  if (TDravel* main = catalogue::MainWindow()) catalogue::FillCp932Rows(main->ListBox1, signature);
+  if (TDravel* main = catalogue::MainWindow()) platform::FillCp932Rows(main->ListBox1, signature);
   std::vector<std::string> lines;
   switch (r.page) {
     case kMailPage: lines = browse::MakeMailPad(r.mail, signature); break;

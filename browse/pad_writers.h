@@ -1,7 +1,7 @@
 #pragma once
 // The request blocks that the PAD maker and the Help menu append to the PAD
 // file, built without any window. Every line is CP932; AppendPadBlock
-// (browse/pad_file.h) writes them.
+// (engine/pad_file.h) writes them.
 #include <optional>
 #include <string>
 #include <vector>

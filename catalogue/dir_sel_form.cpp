@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "catalogue/cp932_items_qt.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"

@@ -19,10 +19,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/dir_sel_form.h"
 #include "platform/clock.h"
 #include "platform/colors_qt.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/fonts_qt.h"
@@ -329,7 +329,7 @@ void TEnvSetForm::Fill(const catalogue::EnvSettings& s) {
   {
     const QSignalBlocker block(IDList);
     IDList->clear();
-    for (const catalogue::MemberRow& m : members_.Rows()) IDList->addItem(catalogue::NewCp932Item(m.name));
+    for (const catalogue::MemberRow& m : members_.Rows()) IDList->addItem(platform::NewCp932Item(m.name));
   }
   IDNameEdit->clear();
   NIFIDEdit->clear();
@@ -480,7 +480,7 @@ bool TEnvSetForm::eventFilter(QObject* watched, QEvent* e) {
 // ---------------------------------------------------------------- members
 
 void TEnvSetForm::IDListClick() {
-  const int row = catalogue::SelectedRowOf(IDList);
+  const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   const catalogue::MemberRow& m = members_.Rows()[static_cast<std::size_t>(row)];
   IDNameEdit->setText(platform::ToQString(m.name));
@@ -523,13 +523,13 @@ void TEnvSetForm::AddButtonClick() {
   }
   {
     const QSignalBlocker block(IDList);
-    if (IDList->count() < members_.Count()) IDList->addItem(catalogue::NewCp932Item(name));
+    if (IDList->count() < members_.Count()) IDList->addItem(platform::NewCp932Item(name));
   }
   ClearMemberEdits();
 }
 
 void TEnvSetForm::DeleteButtonClick() {
-  const int row = catalogue::SelectedRowOf(IDList);
+  const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   const std::string name = members_.Rows()[static_cast<std::size_t>(row)].name;
   if (platform::MessageBox(platform::MsgKind::Warning, platform::MsgButtons::OkCancel,
@@ -548,7 +548,7 @@ void TEnvSetForm::DeleteButtonClick() {
 }
 
 void TEnvSetForm::NIFIDEditExit() {
-  const int row = catalogue::SelectedRowOf(IDList);
+  const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   if (platform::ToQString(members_.Rows()[static_cast<std::size_t>(row)].name) != IDNameEdit->text()) return;
   const std::string id = platform::TypedText(NIFIDEdit->text(), u"NIFTY-Serve ID"_s);
@@ -560,7 +560,7 @@ void TEnvSetForm::NIFIDEditExit() {
 }
 
 void TEnvSetForm::PasswordEditExit() {
-  const int row = catalogue::SelectedRowOf(IDList);
+  const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   if (platform::ToQString(members_.Rows()[static_cast<std::size_t>(row)].name) != IDNameEdit->text()) return;
   members_.SetPassword(row, platform::TypedText(PasswordEdit->text(), u"Password"_s));

@@ -18,9 +18,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "browse/myforum_form.h"
 #include "catalogue/access_schedule.h"
 #include "catalogue/access_set_form.h"
+#include "catalogue/myforum_form.h"
 #include "engine/captured_logs.h"
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"

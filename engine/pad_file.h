@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace browse {
+namespace engine {
 
 // [Marvoli] UploadFileFolder + [Marvoli] PADFile, read afresh.
 std::string PadFilePath();
@@ -23,4 +23,4 @@ PadAppend AppendPadBlock(const std::vector<std::string>& lines);
 // The same, to a given path.
 PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::string>& lines);
 
-}  // namespace browse
+}  // namespace engine

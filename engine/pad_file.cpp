@@ -1,4 +1,4 @@
-#include "browse/pad_file.h"
+#include "engine/pad_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 
-namespace browse {
+namespace engine {
 namespace {
 
 // The last byte of the file, or -1 for an empty file; -2 on a read error.
@@ -71,4 +71,4 @@ PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::strin
   return PadAppend::Written;
 }
 
-}  // namespace browse
+}  // namespace engine

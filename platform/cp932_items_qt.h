@@ -8,7 +8,7 @@
 
 #include "platform/qtext_qt.h"
 
-namespace catalogue {
+namespace platform {
 
 constexpr int kCp932Role = Qt::UserRole + 1;
 
@@ -45,4 +45,4 @@ inline void SelectRowOf(QListWidget* list, int row) {
   if (row >= 0 && row < list->count()) list->item(row)->setSelected(true);
 }
 
-}  // namespace catalogue
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "browse/myforum_form.h"
+#include "catalogue/myforum_form.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "browse/myforum_list.h"
+#include "catalogue/myforum_list.h"
 #include "engine/users.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -94,7 +94,7 @@ void TMyForumForm::UserNameComboChange() {
   const engine::UserInfo user = engine::LookupUser(name);
   MyForumList->clear();
   // In the byte order of the stored names, as the list was always sorted.
-  std::vector<std::string> entries = browse::LoadMyForumList(user.memberId);
+  std::vector<std::string> entries = catalogue::LoadMyForumList(user.memberId);
   std::sort(entries.begin(), entries.end());
   for (const std::string& entry : entries) {
     auto* item = new QListWidgetItem(platform::ToQString(entry));
