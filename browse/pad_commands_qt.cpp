@@ -30,7 +30,7 @@ void PADMakeClick(TDravel& main) { TPADMakeForm::OpenFromMainWindow(main); }
 
 void PADSpeedButtonClick(TDravel&) {
   if (RefusedDuringSession()) return;
-  OpenPadFileInEditor();
+  engine::OpenPadFileInEditor();
 }
 
 void PADAnalClick(TDravel& main) {

@@ -8,7 +8,6 @@
 #include "engine/pad_file.h"
 #include "engine/session_lock.h"
 #include "platform/files.h"
-#include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 
@@ -101,13 +100,8 @@ bool WritePadRequest(const std::vector<std::string>& lines) {
     platform::Warn("PADファイルが作成できません"_sj);
     return false;
   }
-  OpenPadFileInEditor();
+  engine::OpenPadFileInEditor();
   return true;
-}
-
-void OpenPadFileInEditor() {
-  const std::string editor = platform::OpenSettings().ReadString("Marvoli", "Editor", "");
-  platform::RunProgram(editor, {engine::PadFilePath()}, "", platform::ShowCommand::Normal);
 }
 
 std::optional<int> DialogNumber(const std::string& text) {

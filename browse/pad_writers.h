@@ -66,9 +66,6 @@ bool RefusedDuringSession();
 // block was written.
 bool WritePadRequest(const std::vector<std::string>& lines);
 
-// [Marvoli] Editor on the PAD file (which need not exist); nothing is reported.
-void OpenPadFileInEditor();
-
 // A number as the dialog's checks read one: decimal, blanks before it and a
 // sign allowed, within a 32-bit signed integer.
 std::optional<int> DialogNumber(const std::string& text);

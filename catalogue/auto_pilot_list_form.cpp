@@ -15,10 +15,10 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "browse/pad_writers.h"
 #include "catalogue/auto_pilots.h"
 #include "catalogue/pilot_menu_qt.h"
 #include "catalogue/pilot_property_form.h"
+#include "engine/pad_file.h"
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "platform/cp932_items_qt.h"
@@ -418,7 +418,7 @@ void TAutoPilotListForm::DownButtonClick() {
   catalogue::RebuildMainPilotMenu();
 }
 
-void TAutoPilotListForm::PadEditButtonClick() { browse::OpenPadFileInEditor(); }
+void TAutoPilotListForm::PadEditButtonClick() { engine::OpenPadFileInEditor(); }
 
 void TAutoPilotListForm::Button1Click() { hide(); }
 

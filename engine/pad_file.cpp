@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/launcher.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 
@@ -24,8 +25,9 @@ int LastByte(int fd, off_t size) {
 
 }  // namespace
 
-std::string PadFilePath() {
-  platform::ProfileFile ini = platform::OpenSettings();
+std::string PadFilePath() { return PadFilePath(platform::OpenSettings()); }
+
+std::string PadFilePath(const platform::ProfileFile& ini) {
   return ini.ReadString("Marvoli", "UploadFileFolder", "") + ini.ReadString("Marvoli", "PADFile", "");
 }
 
@@ -69,6 +71,11 @@ PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::strin
   }
   if (::close(fd) != 0) throw platform::WriteError(path + " に書き込めません"_sj);
   return PadAppend::Written;
+}
+
+void OpenPadFileInEditor() {
+  const std::string editor = platform::OpenSettings().ReadString("Marvoli", "Editor", "");
+  platform::RunProgram(editor, {PadFilePath()}, "", platform::ShowCommand::Normal);
 }
 
 }  // namespace engine

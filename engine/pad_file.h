@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/profile.h"
+
 namespace engine {
 
 // [Marvoli] UploadFileFolder + [Marvoli] PADFile, read afresh.
 std::string PadFilePath();
+std::string PadFilePath(const platform::ProfileFile& ini);
 
 enum class PadAppend { Written, CannotOpen };
 
@@ -22,5 +25,8 @@ PadAppend AppendPadBlock(const std::vector<std::string>& lines);
 
 // The same, to a given path.
 PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::string>& lines);
+
+// [Marvoli] Editor on the PAD file (which need not exist); nothing is reported.
+void OpenPadFileInEditor();
 
 }  // namespace engine
