@@ -34,20 +34,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The bytes an edit was given by the code, so an unchanged text keeps them.
-const char* const kLoadedText = "marvoliLoaded";
 const char* const kCaption = "marvoliCaption";
 
-void SetEditBytes(QLineEdit* edit, const std::string& text) {
-  edit->setProperty(kLoadedText, platform::RawBytes(text));
-  edit->setText(platform::ToQString(text));
-}
-
-std::string EditBytes(const QLineEdit* edit) {
-  const std::string loaded = platform::RawString(edit->property(kLoadedText).toByteArray());
-  if (edit->text() == platform::ToQString(loaded)) return loaded;
-  return platform::TypedText(edit->text(), edit->property(kCaption).toString());
-}
+// A field's text as stored, its caption naming it in a refusal.
+std::string EditBytes(const QLineEdit* edit) { return platform::FieldBytes(edit, edit->property(kCaption).toString()); }
 
 const QString kPageNames[5] = {u"ログファイル"_s, u"   ID   "_s, u"外部プログラム"_s, u"  表示  "_s, u"環境設定"_s};
 const char* const kHelpTopics[5] = {"SetEnv_LogFileSet", "SetEnv_IDSet", "SetEnv_ExtProg", "SetEnv_Display",
@@ -320,11 +310,11 @@ void TEnvSetForm::FormCreate() {
 }
 
 void TEnvSetForm::Fill(const catalogue::EnvSettings& s) {
-  SetEditBytes(LOGFileFolderEdit, s.logFolder);
-  SetEditBytes(UploadFileFolderEdit, s.uploadFolder);
-  SetEditBytes(DownloadFileFolderEdit, s.downloadFolder);
+  platform::SetLoadedText(LOGFileFolderEdit, s.logFolder);
+  platform::SetLoadedText(UploadFileFolderEdit, s.uploadFolder);
+  platform::SetLoadedText(DownloadFileFolderEdit, s.downloadFolder);
   oldLogFolder_ = s.logFolder;
-  SetEditBytes(PadFileEdit, s.padFile);
+  platform::SetLoadedText(PadFileEdit, s.padFile);
   members_.SetRows(s.members);
   {
     const QSignalBlocker block(IDList);
@@ -335,10 +325,10 @@ void TEnvSetForm::Fill(const catalogue::EnvSettings& s) {
   NIFIDEdit->clear();
   PasswordEdit->clear();
   PassNotSaveCheck->setChecked(false);
-  SetEditBytes(HideTermFolderEdit, s.hideTerm);
-  SetEditBytes(BrowserEdit, s.browser);
-  SetEditBytes(LIBViewerEdit, s.libViewer);
-  SetEditBytes(EditorEdit, s.editor);
+  platform::SetLoadedText(HideTermFolderEdit, s.hideTerm);
+  platform::SetLoadedText(BrowserEdit, s.browser);
+  platform::SetLoadedText(LIBViewerEdit, s.libViewer);
+  platform::SetLoadedText(EditorEdit, s.editor);
   // One choice: the last box set stands, as with the stored flags read in this order.
   if (s.inportLibViewer) InportLIBViewerCheck->setChecked(true);
   if (s.libExpl) LIBEXPCheck->setChecked(true);
@@ -443,12 +433,12 @@ void TEnvSetForm::PadFileEditEnter() {
 
 void TEnvSetForm::RefButtonClick() {
   if (!BrowseTarget || !RunFileDialog) return;
-  if (auto file = RunFileDialog()) SetEditBytes(BrowseTarget, *file);
+  if (auto file = RunFileDialog()) platform::SetLoadedText(BrowseTarget, *file);
 }
 
 void TEnvSetForm::FolderRefButtonClick() {
   if (!BrowseTarget || !RunFolderDialog) return;
-  if (auto folder = RunFolderDialog()) SetEditBytes(BrowseTarget, *folder);
+  if (auto folder = RunFolderDialog()) platform::SetLoadedText(BrowseTarget, *folder);
 }
 
 bool TEnvSetForm::eventFilter(QObject* watched, QEvent* e) {

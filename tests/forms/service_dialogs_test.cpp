@@ -132,9 +132,9 @@ TEST_F(ServiceDialogsTest, MyForumPickFillsNameGoWordAndLogBase) {
       return true;
     };
     d.MyForumButton->click();
-    EXPECT_EQ(catalogue::FieldText(d.ForumNameEdit, u"n"_s), c.name) << c.line;
-    EXPECT_EQ(catalogue::FieldText(d.GoCommandEdit, u"n"_s), c.go) << c.line;
-    EXPECT_EQ(catalogue::FieldText(d.LogBaseNameEdit, u"n"_s), c.base) << c.line;
+    EXPECT_EQ(platform::FieldBytes(d.ForumNameEdit, u"n"_s), c.name) << c.line;
+    EXPECT_EQ(platform::FieldBytes(d.GoCommandEdit, u"n"_s), c.go) << c.line;
+    EXPECT_EQ(platform::FieldBytes(d.LogBaseNameEdit, u"n"_s), c.base) << c.line;
     EXPECT_EQ(d.HandleEdit->text(), u"keep"_s);
     EXPECT_EQ(d.Schedule, "D9");
   }
