@@ -27,14 +27,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "browse/pad_file.h"
 #include "browse/pad_make_form.h"
 #include "browse/pad_writers.h"
 #include "catalogue/main_window_form.h"
+#include "engine/pad_file.h"
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "engine/settings_lists.h"
 #include "platform/colors_qt.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/fonts_qt.h"
@@ -451,9 +452,8 @@ void TAddressForm::FormCreate() {
   {
     const QSignalBlocker block(UserNameCombo);
     UserNameCombo->clear();
-    UserNameCombo->addItem(platform::ToQString(browse::CommonBookName()), platform::RawBytes(browse::CommonBookName()));
-    for (const std::string& name : engine::ReadList(ini, "IDList", "Name"))
-      UserNameCombo->addItem(platform::ToQString(name), platform::RawBytes(name));
+    platform::AddCp932Item(UserNameCombo, browse::CommonBookName());
+    for (const std::string& name : engine::ReadList(ini, "IDList", "Name")) platform::AddCp932Item(UserNameCombo, name);
   }
   Book.clip.clear();
   searchText_.clear();
@@ -473,7 +473,7 @@ void TAddressForm::FormCreate() {
   // A remembered member who has since been removed: the common book instead.
   int index = -1;
   for (int i = 0; i < UserNameCombo->count(); ++i)
-    if (platform::RawString(UserNameCombo->itemData(i).toByteArray()) == book) index = i;
+    if (platform::ItemBytes(UserNameCombo, i) == book) index = i;
   if (index < 0) book = browse::CommonBookName();
   {
     const QSignalBlocker block(UserNameCombo);
@@ -561,7 +561,7 @@ void TAddressForm::UserNameComboChange() {
     UserNameCombo->setEditText(platform::ToQString(Book.currentBookName));
   };
   if (index < 0) return putBack();
-  const std::string book = platform::RawString(UserNameCombo->itemData(index).toByteArray());
+  const std::string book = platform::ItemBytes(UserNameCombo, index);
   try {
     SaveAddressBook(Book.currentBookName);
     LoadAddressBook(book);  // replaces the old book, its clip included, only once the new one is read
@@ -846,7 +846,7 @@ void TAddressForm::ProfReserveButtonClick() {
   std::vector<std::string> addresses;
   for (int r : rows) addresses.push_back(Book.Page().entries[static_cast<std::size_t>(r)].address);
   const std::vector<std::string> lines = browse::ProfileFetchLines(addresses);
-  if (browse::AppendPadBlock(lines) == browse::PadAppend::CannotOpen) {
+  if (engine::AppendPadBlock(lines) == engine::PadAppend::CannotOpen) {
     platform::Warn("PADファイルが作成できません"_sj);
     return platform::Beep(platform::BeepKind::Default);
   }

@@ -5,8 +5,9 @@
 
 #include <vector>
 
-#include "browse/pad_file.h"
 #include "browse/pad_writers.h"
+#include "engine/pad_file.h"
+#include "engine/session_lock.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -90,7 +91,7 @@ DownResult MakeDownPad(const DownRequest& request, const AskDownName& ask) {
   const std::vector<std::string> block = {
       "*GO " + id, "*" + request.library, "*DOWN PROT:BPL", request.entry, name, "",
   };
-  if (AppendPadBlock(block) == PadAppend::CannotOpen) {
+  if (engine::AppendPadBlock(block) == engine::PadAppend::CannotOpen) {
     platform::ErrorBox("PADファイルが作成できません"_sj);
     return DownResult::CannotOpen;
   }

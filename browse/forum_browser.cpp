@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "browse/captured_log_readers.h"
+#include "engine/captured_log_readers.h"
 #include "engine/captured_logs.h"
 #include "engine/reservation_queue.h"
 #include "platform/errors.h"
@@ -53,7 +53,7 @@ std::vector<BrowserRow> RoomRows(const std::vector<std::string>& menu, const pla
   std::size_t cursor = 0;
   for (int k = 1; k <= kMaxRooms; ++k) {
     if (cursor >= menu.size()) break;
-    const std::optional<long long> v = RoomMenuNumber(menu[cursor]);
+    const std::optional<long long> v = engine::RoomMenuNumber(menu[cursor]);
     if (!v) break;
     if (*v == k) {
       rows.push_back(BrowserRow{menu[cursor], MarkOf(ini, service, false, k), false});
@@ -73,14 +73,14 @@ std::vector<BrowserRow> LibraryRows(const std::vector<std::string>& menu, const 
     long long v = 0;
     while (cursor < menu.size()) {
       try {
-        v = LibMenuNumber(menu[cursor]);
+        v = engine::LibMenuNumber(menu[cursor]);
         break;
       } catch (const platform::ConvertError&) {
         ++cursor;  // a heading or a stray line: not a library line
       }
     }
     if (cursor < menu.size() && v == k) {
-      rows.push_back(BrowserRow{LibMenuRow(menu[cursor]), MarkOf(ini, service, true, k), false});
+      rows.push_back(BrowserRow{engine::LibMenuRow(menu[cursor]), MarkOf(ini, service, true, k), false});
       ++cursor;
     } else {
       rows.push_back(Placeholder(k));
@@ -106,7 +106,7 @@ std::optional<BrowserContent> ReadBrowserContent(const platform::ProfileFile& in
   const std::string b = BrowserLogBase(ini, service, kind);
   const std::string top = engine::TopNewsFile(b);
   if (platform::FileExists(platform::ResolvePath(top))) {
-    auto lines = ReadCapturedLines(top);
+    auto lines = engine::ReadCapturedLines(top);
     if (!lines) throw platform::Error("ファイル "_sj + top + " を開けません"_sj);
     c.topNews = std::move(*lines);
   }
@@ -114,7 +114,7 @@ std::optional<BrowserContent> ReadBrowserContent(const platform::ProfileFile& in
   if (!platform::FileExists(platform::ResolvePath(mes))) {
     c.rooms = MissingMenuRows(false);
   } else {
-    auto lines = ReadCapturedLines(mes);
+    auto lines = engine::ReadCapturedLines(mes);
     if (!lines) return std::nullopt;
     c.rooms = RoomRows(*lines, ini, service);
   }
@@ -123,7 +123,7 @@ std::optional<BrowserContent> ReadBrowserContent(const platform::ProfileFile& in
   if (!platform::FileExists(platform::ResolvePath(lib))) {
     c.libraries = MissingMenuRows(true);
   } else {
-    auto lines = ReadCapturedLines(lib);
+    auto lines = engine::ReadCapturedLines(lib);
     if (!lines) return std::nullopt;
     c.libraries = LibraryRows(*lines, ini, service);
   }
@@ -162,13 +162,13 @@ std::string LibExplorerOptFile(const platform::ProfileFile& ini) {
 
 std::vector<std::string> LibExplorerOptLines(const std::string& listing, const std::string& forumId,
                                              const std::string& row) {
-  const std::string number = Trim(ByteColumns(row, 1, 4));
-  return {listing, forumId, "LIB " + Pad(number, 2, false) + " " + ByteColumns(row, 27)};
+  const std::string number = Trim(engine::ByteColumns(row, 1, 4));
+  return {listing, forumId, "LIB " + Pad(number, 2, false) + " " + engine::ByteColumns(row, 27)};
 }
 
 bool IsNamedRoom(const BrowserRow& row) { return !row.hint && row.text.size() > 2; }
 
-std::optional<long long> RoomLastNumber(const std::string& row) { return RoomLastMessage(row); }
+std::optional<long long> RoomLastNumber(const std::string& row) { return engine::RoomLastMessage(row); }
 
 std::vector<std::string> UnreadPointerBlock(const std::string& kind, const std::string& id, int k, long long n,
                                             UnreadMode mode) {
@@ -204,7 +204,7 @@ bool QueueUnreadPointer(const platform::ProfileFile& ini, const std::string& ser
 }
 
 std::optional<long long> UnreadCountOfCaption(const std::string& caption) {
-  return WholeNumber(caption.size() >= 7 ? caption.substr(6, 5) : std::string());
+  return engine::WholeNumber(caption.size() >= 7 ? caption.substr(6, 5) : std::string());
 }
 
 }  // namespace browse

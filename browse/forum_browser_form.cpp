@@ -756,6 +756,10 @@ void PatioListDblClick(TDravel& main, QObject*) { OpenFromList(main, main.PatioL
 void InstallForumBrowser() {
   catalogue::Extensions().forumListDblClick = ForumListDblClick;
   catalogue::Extensions().patioListDblClick = PatioListDblClick;
+  catalogue::Extensions().closeBrowserOn = CloseBrowserOn;
+  catalogue::Extensions().forumBrowserOpen = ForumBrowserOpen;
+  catalogue::Extensions().forumBrowserCaption = ForumBrowserCaption;
+  catalogue::Extensions().markBrowserRowUnread = MarkBrowserRowUnread;
 }
 
 void CloseBrowserOn(const std::string& service) {

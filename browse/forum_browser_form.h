@@ -146,7 +146,8 @@ namespace browse {
 // The main window's forum and PATIO list commands.
 void ForumListDblClick(TDravel& main, QObject* sender);
 void PatioListDblClick(TDravel& main, QObject* sender);
-// Hooks the browser into the main window's extensions.
+// Hooks the browser into the main window's extensions: its list commands and
+// its part in service deletes, renames and sessions.
 void InstallForumBrowser();
 
 // Closes the browser when it shows `service`, which is being deleted or

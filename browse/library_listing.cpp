@@ -21,7 +21,7 @@ inline bool Less(const Key& a, const Key& b) { return b.number && (!a.number || 
 
 // A reader sees at most kCapturedLineMax bytes of a line.
 std::string CapturedLine(const std::string& l) {
-  return l.size() > kCapturedLineMax ? platform::SafeCut(l, kCapturedLineMax) : l;
+  return l.size() > engine::kCapturedLineMax ? platform::SafeCut(l, engine::kCapturedLineMax) : l;
 }
 
 bool IsBlankOnly(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
@@ -29,7 +29,7 @@ bool IsBlankOnly(const std::string& s) { return s.find_first_not_of(' ') == std:
 }  // namespace
 
 std::optional<long long> ListCellNumber(const std::string& cell) {
-  if (auto v = WholeNumber(cell)) return v;
+  if (auto v = engine::WholeNumber(cell)) return v;
   // Plain decimal digits past the 32-bit range.
   std::size_t i = cell.find_first_not_of(' ');
   std::size_t end = cell.find_last_not_of(' ');
@@ -90,7 +90,7 @@ bool LibraryListing::LoadListFile(const Progress& progress) {
 
 void LibraryListing::MergeLine(const std::string& captured) {
   // An empty line or a lone prompt only ends one capture; a later capture may follow.
-  const std::string line = StripListPrompt(captured);
+  const std::string line = engine::StripListPrompt(captured);
   if (IsBlankOnly(line)) return;
   const int k = FindListRow(line);
   if (k != -1) {
@@ -98,13 +98,13 @@ void LibraryListing::MergeLine(const std::string& captured) {
     return;
   }
   // No entry number to merge by: the row is kept once.
-  const LibListRow row = ParseLibListRow(line);
-  if (!ListCellNumber(row.cells[kNumberColumn]) && otherRows_.count(FormatLibListRow(row))) return;
+  const engine::LibListRow row = engine::ParseLibListRow(line);
+  if (!ListCellNumber(row.cells[kNumberColumn]) && otherRows_.count(engine::FormatLibListRow(row))) return;
   AddListRow(line);
 }
 
 int LibraryListing::FindListRow(const std::string& line) const {
-  const std::string t = SkipLeadingBlanks(line);
+  const std::string t = engine::SkipLeadingBlanks(line);
   const std::size_t blank = t.find(' ');
   const auto w = ListCellNumber(blank == std::string::npos ? "" : t.substr(0, blank));
   if (!w) return -1;
@@ -113,22 +113,22 @@ int LibraryListing::FindListRow(const std::string& line) const {
 }
 
 void LibraryListing::AddListRow(const std::string& line) {
-  rows_.push_back(ParseLibListRow(line));
+  rows_.push_back(engine::ParseLibListRow(line));
   IndexRow(rows_.size() - 1);
 }
 
 void LibraryListing::SetListRow(const std::string& line, int row) {
-  LibListRow& r = rows_.at(static_cast<std::size_t>(row - 1));
+  engine::LibListRow& r = rows_.at(static_cast<std::size_t>(row - 1));
   const auto before = ListCellNumber(r.cells[kNumberColumn]);
-  r = ParseLibListRow(line);
+  r = engine::ParseLibListRow(line);
   // Merging sets a row to a line of its own number; anything else re-indexes.
   if (!before || before != ListCellNumber(r.cells[kNumberColumn])) Reindex();
 }
 
 void LibraryListing::IndexRow(std::size_t index) {
-  const LibListRow& r = rows_[index];
+  const engine::LibListRow& r = rows_[index];
   if (const auto n = ListCellNumber(r.cells[kNumberColumn])) byNumber_.emplace(*n, index);
-  else otherRows_.insert(FormatLibListRow(r));
+  else otherRows_.insert(engine::FormatLibListRow(r));
 }
 
 void LibraryListing::Reindex() {
@@ -193,7 +193,7 @@ void LibraryListing::SortListRows(int column, int first, int last) {
     if (lo < i - 1) pending.emplace_back(lo, i - 1);
   }
 
-  std::vector<LibListRow> sorted;
+  std::vector<engine::LibListRow> sorted;
   sorted.reserve(n);
   for (std::size_t i = 0; i < n; ++i) sorted.push_back(std::move(rows_[perm[i]]));
   std::move(sorted.begin(), sorted.end(), rows_.begin() + static_cast<std::ptrdiff_t>(lo0));
@@ -222,7 +222,7 @@ ListSave LibraryListing::SaveListFile() {
     }
     seen = now;
     bytes.clear();
-    for (const LibListRow& r : rows_) bytes += FormatLibListRow(r) + "\r\n";
+    for (const engine::LibListRow& r : rows_) bytes += engine::FormatLibListRow(r) + "\r\n";
   }
   if (!platform::WriteFileAtomic(path, bytes)) return ListSave::Failed;
   loadedBytes_ = std::move(bytes);

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "browse/captured_log_readers.h"
+#include "engine/captured_log_readers.h"
 
 namespace browse {
 
@@ -35,7 +35,7 @@ class LibraryListing {
 
   // Rows are numbered from 1, as in the grid (row 0 is its header).
   int RowCount() const { return static_cast<int>(rows_.size()); }
-  const LibListRow& Row(int row) const { return rows_.at(static_cast<std::size_t>(row - 1)); }
+  const engine::LibListRow& Row(int row) const { return rows_.at(static_cast<std::size_t>(row - 1)); }
   const std::string& ListFile() const { return listFile_; }
   // Whether the listing shown was read whole; only such a listing is written back.
   bool Readable() const { return readable_; }
@@ -77,7 +77,7 @@ class LibraryListing {
   void IndexRow(std::size_t index);
   void Reindex();
 
-  std::vector<LibListRow> rows_;
+  std::vector<engine::LibListRow> rows_;
   std::string listFile_;
   bool readable_ = false;
   std::optional<std::string> loadedBytes_;  // the file as it was read

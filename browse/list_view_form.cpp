@@ -301,7 +301,7 @@ void TListViewForm::MakeDownPad() {
     platform::Warn("ダウンロードするデータを選んでください"_sj);
     return;
   }
-  const browse::LibListRow& r = listing_.Row(row);
+  const engine::LibListRow& r = listing_.Row(row);
   browse::MakeDownPad({forumName_, libraryName_, r.cells[0], r.cells[6]}, askFileName);
 }
 

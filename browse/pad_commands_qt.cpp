@@ -3,12 +3,12 @@
 #include <QAction>
 #include <QToolButton>
 
-#include "browse/pad_file.h"
 #include "browse/pad_make_form.h"
 #include "browse/pad_writers.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/pad_analysis_form.h"
 #include "engine/pad_analyser.h"
+#include "engine/pad_file.h"
 #include "platform/files.h"
 
 namespace browse {
@@ -30,12 +30,12 @@ void PADMakeClick(TDravel& main) { TPADMakeForm::OpenFromMainWindow(main); }
 
 void PADSpeedButtonClick(TDravel&) {
   if (RefusedDuringSession()) return;
-  OpenPadFileInEditor();
+  engine::OpenPadFileInEditor();
 }
 
 void PADAnalClick(TDravel& main) {
   TPADAnalysis window(&main);
-  const std::string path = PadFilePath();
+  const std::string path = engine::PadFilePath();
   if (platform::FileExists(path)) {
     const engine::PadAnalysis analysis = engine::AnalyzePADFile("Marvoli", path);
     window.ShowAnalysis(analysis.commandLines, analysis.displayLines);

@@ -22,9 +22,9 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_lists.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
@@ -45,7 +45,7 @@ void SetComboItems(QComboBox* combo, const std::vector<std::string>& items) {
   const QSignalBlocker block(combo);
   const QString text = combo->currentText();
   combo->clear();
-  for (const std::string& s : items) combo->addItem(platform::ToQString(s), platform::RawBytes(s));
+  for (const std::string& s : items) platform::AddCp932Item(combo, s);
   combo->setCurrentIndex(-1);
   combo->setEditText(text);
 }
@@ -58,13 +58,6 @@ void SetComboText(QComboBox* combo, const QString& text) {
 // The item whose text is the combo's whole text (letter case counts); -1 for none.
 int MatchingItem(const QComboBox* combo) {
   return combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
-
-// The combo's text as CP932: a matching item's own bytes, else what was typed.
-std::string ComboText(const QComboBox* combo, const QString& field) {
-  const int i = MatchingItem(combo);
-  if (i >= 0) return platform::RawString(combo->itemData(i).toByteArray());
-  return platform::TypedText(combo->currentText(), field);
 }
 
 QLabel* Heading(const QString& text, QWidget* parent) {
@@ -368,7 +361,7 @@ void TPADMakeForm::Finish(int result) {
   if (result != QDialog::Accepted || !accepted_) return;
   const Request r = *accepted_;
   const std::vector<std::string> signature = browse::LoadSignatureLines(r.page);
-  if (TDravel* main = catalogue::MainWindow()) catalogue::FillCp932Rows(main->ListBox1, signature);
+  if (TDravel* main = catalogue::MainWindow()) platform::FillCp932Rows(main->ListBox1, signature);
   std::vector<std::string> lines;
   switch (r.page) {
     case kMailPage: lines = browse::MakeMailPad(r.mail, signature); break;
@@ -491,7 +484,7 @@ void TPADMakeForm::ForumNameComboChange() { FillMesCombo(); }
 void TPADMakeForm::FillMesCombo() {
   std::string service;
   const int i = MatchingItem(ForumNameCombo);
-  if (i >= 0) service = platform::RawString(ForumNameCombo->itemData(i).toByteArray());
+  if (i >= 0) service = platform::ItemBytes(ForumNameCombo, i);
   else if (!platform::TryFromQString(ForumNameCombo->currentText(), service)) return;
   if (service.empty()) return;
   const std::optional<std::vector<std::string>> rooms = browse::RoomItemsOf(platform::OpenSettings(), service);
@@ -526,8 +519,8 @@ void TPADMakeForm::OKButtonClick() {
     case kWritePage: {
       // Every field first, so a text with no CP932 form stops OK before any check.
       const bool registered = MatchingItem(ForumNameCombo) >= 0;
-      if (registered) r.write.service = ComboText(ForumNameCombo, u"ﾌｫｰﾗﾑ･ﾊﾟﾃｨｵ名"_s);
-      r.write.room = ComboText(MesCombo, u"会議室名称"_s);
+      if (registered) r.write.service = platform::ComboBytes(ForumNameCombo, u"ﾌｫｰﾗﾑ･ﾊﾟﾃｨｵ名"_s);
+      r.write.room = platform::ComboBytes(MesCombo, u"会議室名称"_s);
       r.write.comment = platform::TypedText(ResNumEdit->text(), u"コメント先"_s);
       r.write.subject = platform::TypedText(MesSubEdit->text(), u"題名"_s);
       // All three checks run, so their messages may follow one another.
@@ -551,7 +544,7 @@ void TPADMakeForm::OKButtonClick() {
         platform::Warn("このHPは登録されていません"_sj);
         ok = false;
       } else {
-        r.hp.service = ComboText(HPNameCombo, u"HP名"_s);
+        r.hp.service = platform::ComboBytes(HPNameCombo, u"HP名"_s);
         r.hp.title = platform::TypedText(HPSubEdit->text(), u"題名"_s);
       }
       break;

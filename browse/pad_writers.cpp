@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <limits>
 
-#include "browse/captured_log_readers.h"
-#include "browse/pad_file.h"
+#include "engine/captured_log_readers.h"
 #include "engine/captured_logs.h"
+#include "engine/pad_file.h"
 #include "engine/pilot_session.h"
+#include "engine/session_lock.h"
 #include "platform/files.h"
-#include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 
@@ -97,17 +97,12 @@ bool RefusedDuringSession() {
 
 bool WritePadRequest(const std::vector<std::string>& lines) {
   if (RefusedDuringSession()) return false;
-  if (AppendPadBlock(lines) == PadAppend::CannotOpen) {
+  if (engine::AppendPadBlock(lines) == engine::PadAppend::CannotOpen) {
     platform::Warn("PADファイルが作成できません"_sj);
     return false;
   }
-  OpenPadFileInEditor();
+  engine::OpenPadFileInEditor();
   return true;
-}
-
-void OpenPadFileInEditor() {
-  const std::string editor = platform::OpenSettings().ReadString("Marvoli", "Editor", "");
-  platform::RunProgram(editor, {PadFilePath()}, "", platform::ShowCommand::Normal);
 }
 
 std::optional<int> DialogNumber(const std::string& text) {
@@ -139,13 +134,13 @@ std::optional<std::vector<std::string>> RoomItemsOf(const platform::ProfileFile&
     return std::string(buf);
   };
   int next = 1;
-  for (const std::string& line : ReadCapturedLines(menu).value_or(std::vector<std::string>{})) {
+  for (const std::string& line : engine::ReadCapturedLines(menu).value_or(std::vector<std::string>{})) {
     if (line.empty() || next > 20) break;
     const std::optional<int> n = DialogNumber(line.substr(0, 2));
     if (!n) continue;
     for (int k = next; k <= 20; ++k) {
       if (*n == k) {
-        items.push_back(number(k) + ":" + ByteColumns(line, 29));
+        items.push_back(number(k) + ":" + engine::ByteColumns(line, 29));
         next = k + 1;
         break;
       }

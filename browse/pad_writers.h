@@ -1,7 +1,7 @@
 #pragma once
 // The request blocks that the PAD maker and the Help menu append to the PAD
 // file, built without any window. Every line is CP932; AppendPadBlock
-// (browse/pad_file.h) writes them.
+// (engine/pad_file.h) writes them.
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,9 +66,6 @@ bool RefusedDuringSession();
 // raises platform::WriteError (and the editor is not started). True when the
 // block was written.
 bool WritePadRequest(const std::vector<std::string>& lines);
-
-// [Marvoli] Editor on the PAD file (which need not exist); nothing is reported.
-void OpenPadFileInEditor();
 
 // A number as the dialog's checks read one: decimal, blanks before it and a
 // sign allowed, within a 32-bit signed integer.

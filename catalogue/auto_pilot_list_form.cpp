@@ -15,13 +15,13 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "browse/pad_writers.h"
 #include "catalogue/auto_pilots.h"
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/pilot_menu_qt.h"
 #include "catalogue/pilot_property_form.h"
+#include "engine/pad_file.h"
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/profile.h"
 #include "resources/state_marks.h"
 #include "platform/dde_server_qt.h"
@@ -244,14 +244,14 @@ void TAutoPilotListForm::FormDestroy() {
 // ---------------------------------------------------------------- rows
 
 void TAutoPilotListForm::AddRow(const std::string& name, bool marked) {
-  QListWidgetItem* item = catalogue::NewCp932Item(name);
+  QListWidgetItem* item = platform::NewCp932Item(name);
   item->setData(kMarkRole, marked);
   PilotList->addItem(item);
 }
 
-std::vector<std::string> TAutoPilotListForm::Names() const { return catalogue::Cp932Rows(PilotList); }
+std::vector<std::string> TAutoPilotListForm::Names() const { return platform::Cp932Rows(PilotList); }
 
-std::string TAutoPilotListForm::RowName(int row) const { return catalogue::Cp932Of(PilotList->item(row)); }
+std::string TAutoPilotListForm::RowName(int row) const { return platform::Cp932Of(PilotList->item(row)); }
 
 bool TAutoPilotListForm::RowMarked(int row) const { return PilotList->item(row)->data(kMarkRole).toBool(); }
 
@@ -260,12 +260,12 @@ void TAutoPilotListForm::SetRowMarked(int row, bool marked) { PilotList->item(ro
 void TAutoPilotListForm::SetRowName(int row, const std::string& name) {
   QListWidgetItem* item = PilotList->item(row);
   item->setText(platform::ToQString(name));
-  item->setData(catalogue::kCp932Role, platform::RawBytes(name));
+  item->setData(platform::kCp932Role, platform::RawBytes(name));
 }
 
-int TAutoPilotListForm::SelectedRow() const { return catalogue::SelectedRowOf(PilotList); }
+int TAutoPilotListForm::SelectedRow() const { return platform::SelectedRowOf(PilotList); }
 
-void TAutoPilotListForm::SelectRow(int row) { catalogue::SelectRowOf(PilotList, row); }
+void TAutoPilotListForm::SelectRow(int row) { platform::SelectRowOf(PilotList, row); }
 
 void TAutoPilotListForm::MoveRow(int from, int to) {
   QListWidgetItem* item = PilotList->takeItem(from);
@@ -420,7 +420,7 @@ void TAutoPilotListForm::DownButtonClick() {
   catalogue::RebuildMainPilotMenu();
 }
 
-void TAutoPilotListForm::PadEditButtonClick() { browse::OpenPadFileInEditor(); }
+void TAutoPilotListForm::PadEditButtonClick() { engine::OpenPadFileInEditor(); }
 
 void TAutoPilotListForm::Button1Click() { hide(); }
 

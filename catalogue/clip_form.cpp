@@ -21,6 +21,7 @@
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_dialogs_form.h"
 #include "engine/settings_lists.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
@@ -29,10 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The bytes the code put into a field or the user combo, so an unchanged text
-// keeps them (the property that catalogue::FieldText reads).
-const char* const kLoadedText = "marvoliLoaded";
 
 // A radio button that a click checks but never unchecks, outside any group:
 // the dialog itself keeps the AND / NOT pair exclusive and can clear both.
@@ -236,7 +233,7 @@ void TClipForm::FillClipUsers() {
   const QSignalBlocker block(UserNameCombo);
   UserNameCombo->clear();
   for (const std::string& u : engine::ReadList(platform::OpenSettings(), "IDList", "Name"))
-    UserNameCombo->addItem(platform::ToQString(u), platform::RawBytes(u));
+    platform::AddCp932Item(UserNameCombo, u);
   UserNameCombo->setCurrentIndex(-1);
   UserNameCombo->setEditText(QString());
 }
@@ -247,8 +244,7 @@ void TClipForm::LoadClipService(const std::string& name) {
   const std::string sec = ini.ReadString("NIFObject", platform::IntToStr(index), "");
   const catalogue::ClipFields f = catalogue::ReadClipFields(ini, sec);
   SetField(ServiceNameEdit, name);
-  UserNameCombo->setProperty(kLoadedText, platform::RawBytes(f.user));
-  UserNameCombo->setEditText(platform::ToQString(f.user));
+  platform::SetLoadedText(UserNameCombo, f.user);
   Schedule = f.access;
   ShowScheduleText(Schedule);
   const int folder = f.folder == "1" ? 1 : f.folder == "2" ? 2 : f.folder == "3" ? 3 : 0;
@@ -419,21 +415,15 @@ catalogue::ClipInput TClipForm::Input() const {
 }
 
 void TClipForm::SetField(QLineEdit* edit, const std::string& text) {
-  edit->setProperty(kLoadedText, platform::RawBytes(text));
-  edit->setText(platform::ToQString(text));
+  platform::SetLoadedText(edit, text);
 }
 
 std::string TClipForm::Field(const QLineEdit* edit, const QString& caption) const {
-  return catalogue::FieldText(edit, caption);
+  return platform::FieldBytes(edit, caption);
 }
 
 std::string TClipForm::UserText() const {
-  const QString text = UserNameCombo->currentText();
-  for (int i = 0; i < UserNameCombo->count(); ++i)
-    if (UserNameCombo->itemText(i) == text) return platform::RawString(UserNameCombo->itemData(i).toByteArray());
-  const std::string loaded = platform::RawString(UserNameCombo->property(kLoadedText).toByteArray());
-  if (text == platform::ToQString(loaded)) return loaded;
-  return platform::TypedText(text, u"ユーザー名"_s);
+  return platform::ComboBytes(UserNameCombo, u"ユーザー名"_s);
 }
 
 int TClipForm::CheckedFolder() const {

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "catalogue/cp932_items_qt.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
@@ -68,13 +68,13 @@ TDirSelForm::TDirSelForm(QWidget* parent) : QDialog(parent) {
   if (std::find(roots.begin(), roots.end(), "/") == roots.end()) roots.insert(roots.begin(), "/");
   std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-  for (const std::string& r : roots) DriveComboBox1->addItem(platform::ToQString(r), platform::RawBytes(r));
+  for (const std::string& r : roots) platform::AddCp932Item(DriveComboBox1, r);
 
   SetFolder(platform::FromSysPath(QDir::currentPath().toStdString()));
   // The drive shown is the volume that holds the folder.
   std::size_t best = 0;
   for (int i = 0; i < DriveComboBox1->count(); ++i) {
-    const std::string root = platform::RawString(DriveComboBox1->itemData(i).toByteArray());
+    const std::string root = platform::ItemBytes(DriveComboBox1, i);
     const bool holds = folder_ == root || folder_.rfind(platform::WithSlash(root), 0) == 0;
     if (holds && root.size() >= best) {
       best = root.size();
@@ -137,7 +137,7 @@ void TDirSelForm::OpenRow(int row) {
 
 void TDirSelForm::DriveComboBox1Change() {
   const int i = DriveComboBox1->currentIndex();
-  if (i >= 0) SetFolder(platform::RawString(DriveComboBox1->itemData(i).toByteArray()));
+  if (i >= 0) SetFolder(platform::ItemBytes(DriveComboBox1, i));
 }
 
 std::string TDirSelForm::ShownFolder() const {

@@ -19,10 +19,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/dir_sel_form.h"
 #include "platform/clock.h"
 #include "platform/colors_qt.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/fonts_qt.h"
@@ -34,20 +34,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The bytes an edit was given by the code, so an unchanged text keeps them.
-const char* const kLoadedText = "marvoliLoaded";
 const char* const kCaption = "marvoliCaption";
 
-void SetEditBytes(QLineEdit* edit, const std::string& text) {
-  edit->setProperty(kLoadedText, platform::RawBytes(text));
-  edit->setText(platform::ToQString(text));
-}
-
-std::string EditBytes(const QLineEdit* edit) {
-  const std::string loaded = platform::RawString(edit->property(kLoadedText).toByteArray());
-  if (edit->text() == platform::ToQString(loaded)) return loaded;
-  return platform::TypedText(edit->text(), edit->property(kCaption).toString());
-}
+// A field's text as stored, its caption naming it in a refusal.
+std::string EditBytes(const QLineEdit* edit) { return platform::FieldBytes(edit, edit->property(kCaption).toString()); }
 
 const QString kPageNames[5] = {u"ログファイル"_s, u"   ID   "_s, u"外部プログラム"_s, u"  表示  "_s, u"環境設定"_s};
 const char* const kHelpTopics[5] = {"SetEnv_LogFileSet", "SetEnv_IDSet", "SetEnv_ExtProg", "SetEnv_Display",
@@ -320,25 +310,25 @@ void TEnvSetForm::FormCreate() {
 }
 
 void TEnvSetForm::Fill(const catalogue::EnvSettings& s) {
-  SetEditBytes(LOGFileFolderEdit, s.logFolder);
-  SetEditBytes(UploadFileFolderEdit, s.uploadFolder);
-  SetEditBytes(DownloadFileFolderEdit, s.downloadFolder);
+  platform::SetLoadedText(LOGFileFolderEdit, s.logFolder);
+  platform::SetLoadedText(UploadFileFolderEdit, s.uploadFolder);
+  platform::SetLoadedText(DownloadFileFolderEdit, s.downloadFolder);
   oldLogFolder_ = s.logFolder;
-  SetEditBytes(PadFileEdit, s.padFile);
+  platform::SetLoadedText(PadFileEdit, s.padFile);
   members_.SetRows(s.members);
   {
     const QSignalBlocker block(IDList);
     IDList->clear();
-    for (const catalogue::MemberRow& m : members_.Rows()) IDList->addItem(catalogue::NewCp932Item(m.name));
+    for (const catalogue::MemberRow& m : members_.Rows()) IDList->addItem(platform::NewCp932Item(m.name));
   }
   IDNameEdit->clear();
   NIFIDEdit->clear();
   PasswordEdit->clear();
   PassNotSaveCheck->setChecked(false);
-  SetEditBytes(HideTermFolderEdit, s.hideTerm);
-  SetEditBytes(BrowserEdit, s.browser);
-  SetEditBytes(LIBViewerEdit, s.libViewer);
-  SetEditBytes(EditorEdit, s.editor);
+  platform::SetLoadedText(HideTermFolderEdit, s.hideTerm);
+  platform::SetLoadedText(BrowserEdit, s.browser);
+  platform::SetLoadedText(LIBViewerEdit, s.libViewer);
+  platform::SetLoadedText(EditorEdit, s.editor);
   // One choice: the last box set stands, as with the stored flags read in this order.
   if (s.inportLibViewer) InportLIBViewerCheck->setChecked(true);
   if (s.libExpl) LIBEXPCheck->setChecked(true);
@@ -443,12 +433,12 @@ void TEnvSetForm::PadFileEditEnter() {
 
 void TEnvSetForm::RefButtonClick() {
   if (!BrowseTarget || !RunFileDialog) return;
-  if (auto file = RunFileDialog()) SetEditBytes(BrowseTarget, *file);
+  if (auto file = RunFileDialog()) platform::SetLoadedText(BrowseTarget, *file);
 }
 
 void TEnvSetForm::FolderRefButtonClick() {
   if (!BrowseTarget || !RunFolderDialog) return;
-  if (auto folder = RunFolderDialog()) SetEditBytes(BrowseTarget, *folder);
+  if (auto folder = RunFolderDialog()) platform::SetLoadedText(BrowseTarget, *folder);
 }
 
 bool TEnvSetForm::eventFilter(QObject* watched, QEvent* e) {
@@ -480,7 +470,7 @@ bool TEnvSetForm::eventFilter(QObject* watched, QEvent* e) {
 // ---------------------------------------------------------------- members
 
 void TEnvSetForm::IDListClick() {
-  const int row = catalogue::SelectedRowOf(IDList);
+  const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   const catalogue::MemberRow& m = members_.Rows()[static_cast<std::size_t>(row)];
   IDNameEdit->setText(platform::ToQString(m.name));
@@ -523,13 +513,13 @@ void TEnvSetForm::AddButtonClick() {
   }
   {
     const QSignalBlocker block(IDList);
-    if (IDList->count() < members_.Count()) IDList->addItem(catalogue::NewCp932Item(name));
+    if (IDList->count() < members_.Count()) IDList->addItem(platform::NewCp932Item(name));
   }
   ClearMemberEdits();
 }
 
 void TEnvSetForm::DeleteButtonClick() {
-  const int row = catalogue::SelectedRowOf(IDList);
+  const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   const std::string name = members_.Rows()[static_cast<std::size_t>(row)].name;
   if (platform::MessageBox(platform::MsgKind::Warning, platform::MsgButtons::OkCancel,
@@ -548,7 +538,7 @@ void TEnvSetForm::DeleteButtonClick() {
 }
 
 void TEnvSetForm::NIFIDEditExit() {
-  const int row = catalogue::SelectedRowOf(IDList);
+  const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   if (platform::ToQString(members_.Rows()[static_cast<std::size_t>(row)].name) != IDNameEdit->text()) return;
   const std::string id = platform::TypedText(NIFIDEdit->text(), u"NIFTY-Serve ID"_s);
@@ -560,7 +550,7 @@ void TEnvSetForm::NIFIDEditExit() {
 }
 
 void TEnvSetForm::PasswordEditExit() {
-  const int row = catalogue::SelectedRowOf(IDList);
+  const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   if (platform::ToQString(members_.Rows()[static_cast<std::size_t>(row)].name) != IDNameEdit->text()) return;
   members_.SetPassword(row, platform::TypedText(PasswordEdit->text(), u"Password"_s));

@@ -10,10 +10,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/round_list_form.h"
 #include "catalogue/round_lists.h"
 #include "engine/section_names.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
@@ -30,7 +30,7 @@ void Wire(QPushButton* button, QObject* context, std::function<void()> handler) 
 void MoveRow(QListWidget* list, int from, int to) {
   QListWidgetItem* item = list->takeItem(from);
   list->insertItem(to, item);
-  catalogue::SelectRowOf(list, to);
+  platform::SelectRowOf(list, to);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void TLoginPropertySet::LoadRoundList(const std::string& name) {
   if (!name.empty()) {
     loadedName_ = name;
     AccessPaternNameEdit->setText(platform::ToQString(name));
-    catalogue::FillCp932Rows(CommandList, catalogue::LoadRoundList(name));
+    platform::FillCp932Rows(CommandList, catalogue::LoadRoundList(name));
     setWindowTitle(platform::ToQString("巡回リスト [ "_sj + name + " ] のプロパティ"_sj));
   } else {
     loadedName_.clear();
@@ -115,44 +115,44 @@ void TLoginPropertySet::LoadRoundList(const std::string& name) {
 
 void TLoginPropertySet::SaveRoundList() { catalogue::SaveRoundList(ListName(), Members()); }
 
-void TLoginPropertySet::FillServiceList() { catalogue::FillCp932Rows(ServiceList, catalogue::FillServiceList()); }
+void TLoginPropertySet::FillServiceList() { platform::FillCp932Rows(ServiceList, catalogue::FillServiceList()); }
 
 void TLoginPropertySet::PruneServiceList() {
-  catalogue::FillCp932Rows(ServiceList, catalogue::PruneServiceList(Pool(), Members()));
+  platform::FillCp932Rows(ServiceList, catalogue::PruneServiceList(Pool(), Members()));
 }
 
 void TLoginPropertySet::CommandAddButtonClick() {
-  const int row = catalogue::SelectedRowOf(ServiceList);
+  const int row = platform::SelectedRowOf(ServiceList);
   if (row < 0) return;
   QListWidgetItem* item = ServiceList->takeItem(row);
-  catalogue::SelectRowOf(ServiceList, -1);  // a taken row leaves no selection behind
+  platform::SelectRowOf(ServiceList, -1);  // a taken row leaves no selection behind
   CommandList->addItem(item);
   item->setSelected(false);
 }
 
 void TLoginPropertySet::CommandDelButtonClick() {
-  const int row = catalogue::SelectedRowOf(CommandList);
+  const int row = platform::SelectedRowOf(CommandList);
   if (row < 0) return;
   delete CommandList->takeItem(row);
-  catalogue::SelectRowOf(CommandList, -1);
+  platform::SelectRowOf(CommandList, -1);
   FillServiceList();
   PruneServiceList();
 }
 
 void TLoginPropertySet::Button2Click() {
-  const int row = catalogue::SelectedRowOf(CommandList);
+  const int row = platform::SelectedRowOf(CommandList);
   if (row < 0) return;
-  CommandList->addItem(catalogue::NewCp932Item(catalogue::Cp932Of(CommandList->item(row))));
+  CommandList->addItem(platform::NewCp932Item(platform::Cp932Of(CommandList->item(row))));
 }
 
 void TLoginPropertySet::CommandUpButtonClick() {
-  const int row = catalogue::SelectedRowOf(CommandList);
+  const int row = platform::SelectedRowOf(CommandList);
   if (row <= 0) return;
   MoveRow(CommandList, row, row - 1);
 }
 
 void TLoginPropertySet::CommandDownButtonClick() {
-  const int row = catalogue::SelectedRowOf(CommandList);
+  const int row = platform::SelectedRowOf(CommandList);
   if (row < 0 || row >= CommandList->count() - 1) return;
   MoveRow(CommandList, row, row + 1);
 }
@@ -183,5 +183,5 @@ std::string TLoginPropertySet::ListName() const {
   return name;
 }
 
-std::vector<std::string> TLoginPropertySet::Members() const { return catalogue::Cp932Rows(CommandList); }
-std::vector<std::string> TLoginPropertySet::Pool() const { return catalogue::Cp932Rows(ServiceList); }
+std::vector<std::string> TLoginPropertySet::Members() const { return platform::Cp932Rows(CommandList); }
+std::vector<std::string> TLoginPropertySet::Pool() const { return platform::Cp932Rows(ServiceList); }

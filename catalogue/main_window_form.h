@@ -208,6 +208,13 @@ struct MainWindowExtensions {
   // The program's session windows, creating the auto-pilot list window
   // (not shown) when there is none; the command-line start runs on them.
   std::function<engine::SessionWindows&()> sessionWindows;
+  // The forum browser: closed when the service it shows is deleted, renamed or
+  // overwritten; asked by a session's read notifications whether it is open,
+  // which service it shows, and to mark a row unread.
+  std::function<void(const std::string& service)> closeBrowserOn;
+  std::function<bool()> forumBrowserOpen;
+  std::function<std::string()> forumBrowserCaption;
+  std::function<void(engine::BrowserList list, int row)> markBrowserRowUnread;
 };
 MainWindowExtensions& Extensions();
 

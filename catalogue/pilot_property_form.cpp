@@ -17,6 +17,7 @@
 #include "catalogue/auto_pilot_list_form.h"
 #include "catalogue/auto_pilots.h"
 #include "engine/section_names.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
@@ -26,14 +27,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The text a combo was given by the code, so an unchanged text keeps its bytes.
-const char* const kLoadedText = "marvoliLoaded";
-
 
 void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
   const QSignalBlocker block(combo);
   combo->clear();
-  for (const std::string& i : items) combo->addItem(platform::ToQString(i), platform::RawBytes(i));
+  for (const std::string& i : items) platform::AddCp932Item(combo, i);
 }
 
 }  // namespace
@@ -100,8 +98,7 @@ TPilotPropertyForm::TPilotPropertyForm(TAutoPilotListForm* owner, QWidget* paren
 
 void TPilotPropertyForm::SetComboText(QComboBox* combo, const std::string& text) {
   const QSignalBlocker block(combo);
-  combo->setProperty(kLoadedText, platform::RawBytes(text));
-  combo->setEditText(platform::ToQString(text));
+  platform::SetLoadedText(combo, text);
 }
 
 void TPilotPropertyForm::LoadPilotProperty(const std::string& name) {
@@ -181,14 +178,9 @@ std::string TPilotPropertyForm::PilotName() const {
 }
 
 std::string TPilotPropertyForm::ComboText(const QComboBox* combo) const {
-  const QString text = combo->currentText();
-  for (int i = 0; i < combo->count(); ++i)
-    if (combo->itemText(i) == text) return platform::RawString(combo->itemData(i).toByteArray());
-  const std::string loaded = platform::RawString(combo->property(kLoadedText).toByteArray());
-  if (text == platform::ToQString(loaded)) return loaded;
   // The caption of the combo's label names the field in the refusal.
   const QLabel* label = combo == RoundListCombo ? Label2 : combo == HostCombo ? Label3 : Label4;
-  return platform::TypedText(text, label->text());
+  return platform::ComboBytes(combo, label->text());
 }
 
 bool TPilotPropertyForm::eventFilter(QObject* watched, QEvent* e) {

@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/login_property_set_form.h"
 #include "catalogue/round_lists.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 
@@ -62,27 +62,27 @@ TRoundListForm::TRoundListForm(QWidget* parent) : QDialog(parent) {
     move(screen->availableGeometry().center() - rect().center());
 }
 
-void TRoundListForm::LoadRoundListNames() { catalogue::FillCp932Rows(RoundList, catalogue::LoadRoundListNames()); }
+void TRoundListForm::LoadRoundListNames() { platform::FillCp932Rows(RoundList, catalogue::LoadRoundListNames()); }
 
 void TRoundListForm::SaveRoundListNames() { catalogue::SaveRoundListNames(Names()); }
 
-std::vector<std::string> TRoundListForm::Names() const { return catalogue::Cp932Rows(RoundList); }
+std::vector<std::string> TRoundListForm::Names() const { return platform::Cp932Rows(RoundList); }
 
-int TRoundListForm::SelectedRow() const { return catalogue::SelectedRowOf(RoundList); }
+int TRoundListForm::SelectedRow() const { return platform::SelectedRowOf(RoundList); }
 
 std::optional<std::string> TRoundListForm::SelectedName() const {
   const int row = SelectedRow();
   if (row < 0) return std::nullopt;
-  return catalogue::Cp932Of(RoundList->item(row));
+  return platform::Cp932Of(RoundList->item(row));
 }
 
-void TRoundListForm::SelectRow(int row) { catalogue::SelectRowOf(RoundList, row); }
+void TRoundListForm::SelectRow(int row) { platform::SelectRowOf(RoundList, row); }
 
 void TRoundListForm::AddNewList(TLoginPropertySet& editor) {
   editor.EditingList = false;
   if (!RunEditor(editor)) return;
   editor.SaveRoundList();
-  RoundList->addItem(catalogue::NewCp932Item(editor.ListName()));
+  RoundList->addItem(platform::NewCp932Item(editor.ListName()));
   SaveRoundListNames();
 }
 
@@ -106,7 +106,7 @@ void TRoundListForm::CopyButtonClick() {
 void TRoundListForm::PropertyButtonClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  const std::string old = catalogue::Cp932Of(RoundList->item(row));
+  const std::string old = platform::Cp932Of(RoundList->item(row));
   TLoginPropertySet editor(this, this);
   editor.LoadRoundList(old);
   editor.PruneServiceList();
@@ -116,7 +116,7 @@ void TRoundListForm::PropertyButtonClick() {
   catalogue::EraseRoundList(old);
   editor.SaveRoundList();
   delete RoundList->takeItem(row);
-  RoundList->insertItem(row, catalogue::NewCp932Item(name));
+  RoundList->insertItem(row, platform::NewCp932Item(name));
   SelectRow(row);
   SaveRoundListNames();
   // The auto-pilots that walk the list follow its new name.

@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <functional>
 
-#include "browse/forum_browser_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/round_lists.h"
 #include "catalogue/service_catalogue.h"
@@ -50,10 +49,14 @@ void AddRowWhenNew(TDravel& main, int page, int registered, const std::string& n
   if (registered == 1) main.List(page)->AddRow(name, resources::StateMarks::Read);
 }
 
+void CloseBrowserOn(const std::string& name) {
+  if (Extensions().closeBrowserOn) Extensions().closeBrowserOn(name);
+}
+
 // Once the keys of a service that overwrote another are written: a browser
 // showing the overwritten one would write its room flags into them.
 void CloseBrowserOnOverwritten(int registered, const std::string& name) {
-  if (registered == -1) browse::CloseBrowserOn(name);
+  if (registered == -1) CloseBrowserOn(name);
 }
 
 // After OK on an edited service: the same name rewrites its keys; another
@@ -82,7 +85,7 @@ void StoreEdited(const std::string& old, const std::string& now, bool copyKeys, 
   }
   RenameInRoundLists(old, now);
   DeleteServiceEntries(old, sameSection);
-  browse::CloseBrowserOn(old);
+  CloseBrowserOn(old);
   CloseBrowserOnOverwritten(r, now);
   if (TDravel* main = MainWindow()) main->ReloadServiceLists();
   RefreshPilotList();
@@ -125,7 +128,7 @@ void DeleteButtonClick(TDravel& main, QObject*) {
 
 void DeleteService(const std::string& name) {
   DeleteServiceEntries(name);
-  browse::CloseBrowserOn(name);
+  CloseBrowserOn(name);
   if (TDravel* main = MainWindow()) main->ReloadServiceLists();
   RefreshPilotList();
 }

@@ -18,12 +18,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "browse/myforum_form.h"
 #include "catalogue/access_schedule.h"
 #include "catalogue/access_set_form.h"
+#include "catalogue/myforum_form.h"
 #include "engine/captured_logs.h"
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -32,7 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char* const kLoaded = "marvoliLoaded";
 // Every text of the catalogue is at most 255 bytes.
 constexpr std::size_t kTextBytes = 255;
 
@@ -82,23 +82,11 @@ QVBoxLayout* ButtonColumn(std::initializer_list<QPushButton*> buttons) {
   return col;
 }
 
-// A combo's text as stored: an item's own bytes when the text is an item's.
-std::string ComboText(const QComboBox* combo, const QString& caption) {
-  const QString text = combo->currentText();
-  for (int i = 0; i < combo->count(); ++i)
-    if (combo->itemText(i) == text) return platform::RawString(combo->itemData(i).toByteArray());
-  return platform::TypedText(text, caption);
-}
-
-void AddItem(QComboBox* combo, const std::string& cp932) {
-  combo->addItem(platform::ToQString(cp932), platform::RawBytes(cp932));
-}
-
 void SetComboText(QComboBox* combo, const std::string& cp932) { combo->setEditText(platform::ToQString(cp932)); }
 
 // Decision checks on a name that becomes a settings section: a warning and false when refused.
 bool UsableServiceName(const QLineEdit* edit, const QString& caption, std::string& name) {
-  name = catalogue::FieldText(edit, caption);
+  name = platform::FieldBytes(edit, caption);
   if (engine::IsUsableSectionName(name)) return true;
   platform::Warn(engine::UnusableNameMessage(name));
   return false;
@@ -128,24 +116,12 @@ QGroupBox* SchedulePanel(TScheduleDialog* d, QPushButton* button) {
 
 namespace catalogue {
 
-std::string FieldText(const QLineEdit* edit, const QString& caption) {
-  const QVariant loaded = edit->property(kLoaded);
-  if (loaded.isValid()) {
-    const std::string bytes = platform::RawString(loaded.toByteArray());
-    if (edit->text() == platform::ToQString(bytes)) return bytes;
-  }
-  return platform::TypedText(edit->text(), caption);
-}
-
 void SetFieldText(QLineEdit* edit, const std::string& cp932) {
   const QSignalBlocker block(edit);
-  edit->setProperty(kLoaded, platform::RawBytes(cp932));
-  edit->setText(platform::ToQString(cp932));
+  platform::SetLoadedText(edit, cp932);
 }
 
 }  // namespace catalogue
-
-using catalogue::FieldText;
 
 // ---------------------------------------------------------------- schedule text
 
@@ -222,9 +198,9 @@ TForumParamSetForm::TForumParamSetForm(QWidget* parent) : TScheduleDialog(parent
 
 void TForumParamSetForm::Button1Click() {
   catalogue::ForumEntry e;
-  e.goWord = FieldText(GoCommandEdit, u"GOコマンド"_s);
-  e.logBase = FieldText(LogBaseNameEdit, u"ログファイルベース"_s);
-  e.handle = FieldText(HandleEdit, u"入会時使用するﾊﾝﾄﾞﾙ"_s);
+  e.goWord = platform::FieldBytes(GoCommandEdit, u"GOコマンド"_s);
+  e.logBase = platform::FieldBytes(LogBaseNameEdit, u"ログファイルベース"_s);
+  e.handle = platform::FieldBytes(HandleEdit, u"入会時使用するﾊﾝﾄﾞﾙ"_s);
   if (ForumNameEdit->text().isEmpty()) return WarnOk("フォーラム名を入力してください"_sj);
   if (e.goWord.empty()) return WarnOk("GOコマンドを入力してください"_sj);
   if (e.logBase.empty()) return WarnOk("ログファイルベース名を入力してください"_sj);
@@ -422,11 +398,11 @@ void TGeneralSetForm::OKButtonClick() {
   e.service = catalogue::GeneralServiceWords()[static_cast<std::size_t>(page)];
   e.page = Page();
   e.schedule = Schedule;
-  e.mailLog = ComboText(MailLogCombo, u"メールのログファイル"_s);
-  e.billUser = ComboText(UserCombo, u"ユーザー名"_s);
-  e.billLog = FieldText(BillLogEdit, u"ﾛｸﾞﾌｧｲﾙ"_s);
-  e.billId = FieldText(BillIdEdit, u"ユーザー名"_s);
-  e.otherLog = FieldText(OtherLogEdit, u"ﾛｸﾞﾌｧｲﾙ"_s);
+  e.mailLog = platform::ComboBytes(MailLogCombo, u"メールのログファイル"_s);
+  e.billUser = platform::ComboBytes(UserCombo, u"ユーザー名"_s);
+  e.billLog = platform::FieldBytes(BillLogEdit, u"ﾛｸﾞﾌｧｲﾙ"_s);
+  e.billId = platform::FieldBytes(BillIdEdit, u"ユーザー名"_s);
+  e.otherLog = platform::FieldBytes(OtherLogEdit, u"ﾛｸﾞﾌｧｲﾙ"_s);
   Result = e;
   accept();
 }
@@ -438,7 +414,7 @@ void InitGeneralDialog(TGeneralSetForm& d) {
   {
     const QSignalBlocker block(d.GeneralKindCombo);
     d.GeneralKindCombo->clear();
-    for (const std::string& w : catalogue::GeneralServiceWords()) AddItem(d.GeneralKindCombo, w);
+    for (const std::string& w : catalogue::GeneralServiceWords()) platform::AddCp932Item(d.GeneralKindCombo, w);
     SetComboText(d.GeneralKindCombo, catalogue::GeneralServiceWords()[0]);
   }
   catalogue::SetFieldText(d.BillLogEdit, "");
@@ -455,13 +431,13 @@ void InitGeneralDialog(TGeneralSetForm& d) {
   const long long count = ini.ReadInteger("IDList", "Count", 0);
   std::vector<std::string> mails;
   for (long long i = 0; i < count; ++i) {
-    AddItem(d.UserCombo, ini.ReadString("IDList", "Name" + platform::IntToStr(i), ""));
+    platform::AddCp932Item(d.UserCombo, ini.ReadString("IDList", "Name" + platform::IntToStr(i), ""));
     const std::string mail = ini.ReadString("IDList", "Mail" + platform::IntToStr(i), "");
     bool seen = false;
     for (const std::string& m : mails) seen = seen || m == mail;
     if (seen) continue;
     mails.push_back(mail);
-    AddItem(d.MailLogCombo, mail);
+    platform::AddCp932Item(d.MailLogCombo, mail);
   }
   d.UserCombo->setEditText(QString());
   d.MailLogCombo->setEditText(QString());
@@ -507,10 +483,10 @@ void TPATIOSetForm::Button1Click() { EditSchedule(); }
 
 void TPATIOSetForm::Button2Click() {
   catalogue::PatioEntry e;
-  e.ownerId = FieldText(IDEdit, u"主催者のID"_s);
-  e.password = FieldText(PasswordEdit, u"Password"_s);
-  e.handle = FieldText(HandleEdit, u"ハンドル"_s);
-  e.logFile = FieldText(LogFileEdit, u"ﾛｸﾞﾌｧｲﾙﾍﾞｰｽ"_s);
+  e.ownerId = platform::FieldBytes(IDEdit, u"主催者のID"_s);
+  e.password = platform::FieldBytes(PasswordEdit, u"Password"_s);
+  e.handle = platform::FieldBytes(HandleEdit, u"ハンドル"_s);
+  e.logFile = platform::FieldBytes(LogFileEdit, u"ﾛｸﾞﾌｧｲﾙﾍﾞｰｽ"_s);
   auto refuse = [](const std::string& text, QLineEdit* focus) {
     WarnOk(text);
     focus->setFocus();
@@ -570,10 +546,10 @@ void THPSetForm::FormActivate() { HPNameEdit->setFocus(); }
 
 void THPSetForm::OKButtonClick() {
   catalogue::HPEntry e;
-  e.id = FieldText(HPIdEdit, u"HP主催者ID"_s);
-  e.password = FieldText(HPPasswordEdit, u"Password"_s);
-  e.logFileName = FieldText(HPLogFileNameEdit, u"LOG File"_s);
-  e.folderName = FieldText(HPFolderNameEdit, u"Folder"_s);
+  e.id = platform::FieldBytes(HPIdEdit, u"HP主催者ID"_s);
+  e.password = platform::FieldBytes(HPPasswordEdit, u"Password"_s);
+  e.logFileName = platform::FieldBytes(HPLogFileNameEdit, u"LOG File"_s);
+  e.folderName = platform::FieldBytes(HPFolderNameEdit, u"Folder"_s);
   if (HPNameEdit->text().isEmpty() || e.id.empty() || e.logFileName.empty() || e.folderName.empty())
     return WarnOk("すべての項目を入力してください"_sj);
   if (!UsableServiceName(HPNameEdit, u"HPの名前"_s, e.name)) return;

@@ -122,9 +122,7 @@ class THPSetForm : public QDialog {
 };
 
 namespace catalogue {
-// A field's text as stored: the bytes it was given by the code while the text
-// is still theirs, else what the member typed (InputError when it has no CP932
-// form).
-std::string FieldText(const QLineEdit* edit, const QString& caption);
+// platform::SetLoadedText without the field's byte limit cutting in (the
+// dialogs read it back with platform::FieldBytes).
 void SetFieldText(QLineEdit* edit, const std::string& cp932);
 }  // namespace catalogue

@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-#include "browse/forum_browser_form.h"
 #include "catalogue/auto_pilot_list_form.h"
 #include "catalogue/clip_import.h"
 #include "catalogue/main_window_form.h"
@@ -52,10 +51,12 @@ void AppSessionWindows::ReloadServiceLists() {
 }
 bool AppSessionWindows::ForumListHasSelection() { return Main() && Main()->ForumListHasSelection(); }
 
-bool AppSessionWindows::ForumBrowserOpen() { return browse::ForumBrowserOpen(); }
-std::string AppSessionWindows::ForumBrowserCaption() { return browse::ForumBrowserCaption(); }
+bool AppSessionWindows::ForumBrowserOpen() { return Extensions().forumBrowserOpen && Extensions().forumBrowserOpen(); }
+std::string AppSessionWindows::ForumBrowserCaption() {
+  return Extensions().forumBrowserCaption ? Extensions().forumBrowserCaption() : std::string();
+}
 void AppSessionWindows::MarkBrowserRowUnread(engine::BrowserList list, int row) {
-  browse::MarkBrowserRowUnread(list, row);
+  if (Extensions().markBrowserRowUnread) Extensions().markBrowserRowUnread(list, row);
 }
 
 void AppSessionWindows::SetDdeItem(const std::string& text) { EnsureAutoPilotListForm().SetDdeItem(text); }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "engine/settings_lists.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
@@ -57,7 +58,7 @@ void TUserSelectForm::FormCreate() {
   const QSignalBlocker block(UserNameCombo);
   UserNameCombo->clear();
   for (const std::string& name : engine::ReadList(platform::OpenSettings(), "IDList", "Name"))
-    UserNameCombo->addItem(platform::ToQString(name), platform::RawBytes(name));
+    platform::AddCp932Item(UserNameCombo, name);
   UserNameCombo->setEditText(QString());
 }
 
@@ -71,10 +72,7 @@ void TUserSelectForm::UserNameComboChange() {
 
 std::string TUserSelectForm::UserName() const {
   if (AllUsers()) return "";
-  const QString text = UserNameCombo->currentText();
-  for (int i = 0; i < UserNameCombo->count(); ++i)
-    if (UserNameCombo->itemText(i) == text) return platform::RawString(UserNameCombo->itemData(i).toByteArray());
-  return platform::TypedText(text, u"ユーザー名"_s);
+  return platform::ComboBytes(UserNameCombo, u"ユーザー名"_s);
 }
 
 bool TUserSelectForm::AllUsers() const { return !AllUserCheck->isHidden() && AllUserCheck->isChecked(); }

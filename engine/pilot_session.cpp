@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/catalog.h"
+#include "engine/pad_file.h"
 #include "engine/pad_stepper.h"
 #include "engine/reservation_queue.h"
 #include "engine/schedules.h"
@@ -224,7 +225,7 @@ std::string PadBackupName(const std::string& padPath) {
 namespace {
 
 void RetirePadFile(platform::ProfileFile& ini) {
-  std::string pad = ini.ReadString("Marvoli", "UPLoadFileFolder", "") + ini.ReadString("Marvoli", "PADFile", "");
+  std::string pad = PadFilePath(ini);
   // Without a PAD file to rename, the existing backup stays.
   if (pad.empty() || !platform::FileExists(pad)) return;
   std::string backup = PadBackupName(pad);

@@ -6,6 +6,7 @@
 
 #include "engine/catalog.h"
 #include "engine/pad_analyser.h"
+#include "engine/pad_file.h"
 #include "engine/pilot_session.h"
 #include "engine/reservation_queue.h"
 #include "engine/session_lock.h"
@@ -56,7 +57,7 @@ bool OpenSession(const std::string& pilotName, bool pad, SessionWindows& ui, boo
     platform::ErrorBox("Mailのログが指定されていません"_sj);
   }
 
-  const std::string padPath = ini.ReadString("Marvoli", "UPLoadFileFolder", "") + ini.ReadString("Marvoli", "PADFile", "");
+  const std::string padPath = PadFilePath(ini);
   // Blocks parked by an earlier start come back even when this session has
   // neither a PAD file nor a queue of its own.
   MergeParkedReservations();

@@ -18,10 +18,10 @@
 #include <QRadioButton>
 
 #include "browse/download_request.h"
-#include "browse/pad_file.h"
 #include "browse/pad_writers.h"
 #include "catalogue/clip_form.h"
 #include "catalogue/clip_services.h"
+#include "engine/pad_file.h"
 #include "engine/reservation_queue.h"
 #include "platform/dde_client.h"
 #include "platform/files.h"
@@ -99,15 +99,15 @@ TEST_F(SampleSession, RequestsWrittenByThePadWritersArrive) {
   ASSERT_TRUE(platform::WriteFileAtomic(upload, "LZH data"));
   platform::ProfileFile ini("Marvoli.INI");
   const std::vector<std::string> sign = {"--", "たろう"_sj};
-  using browse::AppendPadBlock;
+  using engine::AppendPadBlock;
   ASSERT_EQ(AppendPadBlock(browse::MakeMailPad({"XYZ00001", "PADからのメール"_sj, "", false, false}, sign)),
-            browse::PadAppend::Written);
+            engine::PadAppend::Written);
   ASSERT_EQ(AppendPadBlock(browse::MakeWritePad(ini, {"テストフォーラム"_sj, " 3:質問"_sj, "", "PADからの発言"_sj}, sign)),
-            browse::PadAppend::Written);
+            engine::PadAppend::Written);
   ASSERT_EQ(AppendPadBlock(browse::MakeHPPad(ini, {"花子のＨＰ"_sj, "たろう PADから"_sj}, sign)),
-            browse::PadAppend::Written);
+            engine::PadAppend::Written);
   ASSERT_EQ(AppendPadBlock(browse::MakeMailPad({"XYZ00001", "PADからの資料"_sj, upload, false, true}, {})),
-            browse::PadAppend::Written);
+            engine::PadAppend::Written);
 
   std::string pilot = "\"" + platform::Cp932ToUtf8("毎日の巡回"_sj) + "\"";
   ASSERT_EQ(Run({pilot, "-X"}), 0);

@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/env_set_form.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/main_window_start.h"
 #include "engine/users.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -44,7 +44,7 @@ TEST(SettingsSession, AMemberEnteredInTheDialogLogsIn) {
   {
     auto window = std::make_unique<TDravel>();
     catalogue::RunEnvSetForm = [](TEnvSetForm& f) {
-      catalogue::SelectRowOf(f.IDList, 0);
+      platform::SelectRowOf(f.IDList, 0);
       f.IDListClick();
       f.PassNotSaveCheck->setChecked(false);
       f.PasswordEdit->setText(u"sample"_s);

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "catalogue/auto_pilot_list_form.h"
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/pad_analysis_form.h"
 #include "engine/codecs.h"
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "engine/session_ui_recorder.h"
 #include "platform/clock.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/dde_client.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -103,7 +103,7 @@ class AutoPilotListFormTest : public ::testing::Test {
   }
 
   void SelectRow(const std::string& name) {
-    form_->PilotList->addItem(catalogue::NewCp932Item(name));
+    form_->PilotList->addItem(platform::NewCp932Item(name));
     form_->PilotList->setCurrentRow(form_->PilotList->count() - 1);
   }
 

@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/dir_sel_form.h"
 #include "catalogue/env_set_form.h"
 #include "catalogue/main_menu_commands_qt.h"
@@ -27,6 +26,7 @@
 #include "engine/session_lock.h"
 #include "engine/users.h"
 #include "platform/colors_qt.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -77,11 +77,11 @@ class EnvSetFormTest : public ::testing::Test {
     Window().KE1Click();
   }
   static void Select(TEnvSetForm& f, int row) {
-    catalogue::SelectRowOf(f.IDList, row);
+    platform::SelectRowOf(f.IDList, row);
     f.IDListClick();
   }
   static void Type(QLineEdit* e, const std::string& cp932) { e->setText(platform::ToQString(cp932)); }
-  static std::vector<std::string> Names(const TEnvSetForm& f) { return catalogue::Cp932Rows(f.IDList); }
+  static std::vector<std::string> Names(const TEnvSetForm& f) { return platform::Cp932Rows(f.IDList); }
 
   testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
   platform::ScopedMessageRecorder messages_;

@@ -1,4 +1,4 @@
-#include "browse/myforum_form.h"
+#include "catalogue/myforum_form.h"
 
 #include <gtest/gtest.h>
 

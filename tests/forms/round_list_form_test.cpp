@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <functional>
 
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/login_property_set_form.h"
 #include "catalogue/round_list_form.h"
 #include "catalogue/round_lists.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/profile.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -57,7 +57,7 @@ class RoundListForm : public ::testing::Test {
   }
   static void Pick(QListWidget* list, const std::string& text) {
     for (int i = 0; i < list->count(); ++i)
-      if (catalogue::Cp932Of(list->item(i)) == text) return catalogue::SelectRowOf(list, i);
+      if (platform::Cp932Of(list->item(i)) == text) return platform::SelectRowOf(list, i);
     FAIL() << "no row " << text;
   }
   static void Type(TLoginPropertySet& e, const std::string& name) {
@@ -141,7 +141,7 @@ TEST_F(RoundListForm, PropertyRenamesTheListAndItsAutoPilots) {
     e.CommandUpButtonClick();  // first row: nothing
     e.CommandDownButtonClick();
     EXPECT_EQ(e.Members(), (Names{"Mail", "F1"}));
-    EXPECT_EQ(catalogue::SelectedRowOf(e.CommandList), 1);
+    EXPECT_EQ(platform::SelectedRowOf(e.CommandList), 1);
     e.CommandDownButtonClick();  // last row: nothing
     Pick(e.CommandList, "Mail");
     e.CommandDelButtonClick();

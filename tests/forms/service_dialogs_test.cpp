@@ -11,9 +11,9 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
-#include "browse/myforum_form.h"
 #include "catalogue/access_set_form.h"
-#include "catalogue/cp932_items_qt.h"
+#include "catalogue/myforum_form.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -127,14 +127,14 @@ TEST_F(ServiceDialogsTest, MyForumPickFillsNameGoWordAndLogBase) {
     d.Schedule = "D9";
     TForumParamSetForm::RunMyForum() = [&](TMyForumForm& picker) {
       picker.MyForumList->clear();
-      picker.MyForumList->addItem(catalogue::NewCp932Item(c.line));
-      catalogue::SelectRowOf(picker.MyForumList, 0);
+      picker.MyForumList->addItem(platform::NewCp932Item(c.line));
+      platform::SelectRowOf(picker.MyForumList, 0);
       return true;
     };
     d.MyForumButton->click();
-    EXPECT_EQ(catalogue::FieldText(d.ForumNameEdit, u"n"_s), c.name) << c.line;
-    EXPECT_EQ(catalogue::FieldText(d.GoCommandEdit, u"n"_s), c.go) << c.line;
-    EXPECT_EQ(catalogue::FieldText(d.LogBaseNameEdit, u"n"_s), c.base) << c.line;
+    EXPECT_EQ(platform::FieldBytes(d.ForumNameEdit, u"n"_s), c.name) << c.line;
+    EXPECT_EQ(platform::FieldBytes(d.GoCommandEdit, u"n"_s), c.go) << c.line;
+    EXPECT_EQ(platform::FieldBytes(d.LogBaseNameEdit, u"n"_s), c.base) << c.line;
     EXPECT_EQ(d.HandleEdit->text(), u"keep"_s);
     EXPECT_EQ(d.Schedule, "D9");
   }
@@ -144,8 +144,8 @@ TEST_F(ServiceDialogsTest, MyForumPickFillsNameGoWordAndLogBase) {
     d.ForumNameEdit->setText(u"typed"_s);
     TForumParamSetForm::RunMyForum() = [&](TMyForumForm& picker) {
       picker.MyForumList->clear();
-      picker.MyForumList->addItem(catalogue::NewCp932Item("1x"));
-      if (!ok) catalogue::SelectRowOf(picker.MyForumList, 0);
+      picker.MyForumList->addItem(platform::NewCp932Item("1x"));
+      if (!ok) platform::SelectRowOf(picker.MyForumList, 0);
       return ok;
     };
     d.MyForumButtonClick();

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "browse/pad_file.h"
 #include "engine/pad_analyser.h"
+#include "engine/pad_file.h"
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "platform/files.h"
@@ -91,7 +91,7 @@ TEST_F(PadWriters, EveryBlockIsAcceptedByTheAnalyser) {
   for (const Case& c : cases) {
     for (const char* memo : {"memo\r\n", "memo"}) {
       ASSERT_TRUE(platform::WriteFileAtomic(Pad(), memo));
-      ASSERT_EQ(browse::AppendPadBlock(c.block), browse::PadAppend::Written);
+      ASSERT_EQ(engine::AppendPadBlock(c.block), engine::PadAppend::Written);
       const engine::PadAnalysis a = engine::AnalyzePADFile("Marvoli", Pad());
       for (const std::string& l : a.displayLines) EXPECT_NE(l.rfind("ERROR", 0), 0u) << c.what << ": " << l;
       EXPECT_EQ(a.commandLines, c.commands) << c.what << " after \"" << memo << "\"";

@@ -1,4 +1,4 @@
-#include "browse/pad_file.h"
+#include "engine/pad_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,11 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/launcher.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 
-namespace browse {
+namespace engine {
 namespace {
 
 // The last byte of the file, or -1 for an empty file; -2 on a read error.
@@ -24,8 +25,9 @@ int LastByte(int fd, off_t size) {
 
 }  // namespace
 
-std::string PadFilePath() {
-  platform::ProfileFile ini = platform::OpenSettings();
+std::string PadFilePath() { return PadFilePath(platform::OpenSettings()); }
+
+std::string PadFilePath(const platform::ProfileFile& ini) {
   return ini.ReadString("Marvoli", "UploadFileFolder", "") + ini.ReadString("Marvoli", "PADFile", "");
 }
 
@@ -71,4 +73,9 @@ PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::strin
   return PadAppend::Written;
 }
 
-}  // namespace browse
+void OpenPadFileInEditor() {
+  const std::string editor = platform::OpenSettings().ReadString("Marvoli", "Editor", "");
+  platform::RunProgram(editor, {PadFilePath()}, "", platform::ShowCommand::Normal);
+}
+
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "browse/myforum_list.h"
+#include "catalogue/myforum_list.h"
 
 #include <gtest/gtest.h>
 
@@ -24,39 +24,39 @@ class MyForumList : public ::testing::Test {
 
 TEST_F(MyForumList, MissingFileGivesTheHint) {
   const std::vector<std::string> expected = {"", "MyForum取得予約をしてから巡回してください"_sj};
-  EXPECT_EQ(browse::LoadMyForumList("ABC01234"), expected);
+  EXPECT_EQ(catalogue::LoadMyForumList("ABC01234"), expected);
 }
 
 TEST_F(MyForumList, ListBetweenTheFirstNumberedLineAndTheEndLine) {
   Write("ABC01234", {"MYFORUM"_sj, "  番号 フォーラム名"_sj, "1 パソコン FPC"_sj, "12 XYZ", "3 NOBLANK",
                      "3NOBLANK", "表示終了  (ENTER)"_sj, "4 after"});
   const std::vector<std::string> expected = {"パソコン FPC"_sj, "XYZ", "NOBLANK", "3NOBLANK"};
-  EXPECT_EQ(browse::LoadMyForumList("ABC01234"), expected);
+  EXPECT_EQ(catalogue::LoadMyForumList("ABC01234"), expected);
 }
 
 TEST_F(MyForumList, LastLineOfTheFileIsKept) {
   // Without its end line the list ends with the file's last line, which is an entry too.
   Write("ABC01234", {"x", "1 FIRST", "2 LAST"});
   const std::vector<std::string> expected = {"FIRST", "LAST"};
-  EXPECT_EQ(browse::LoadMyForumList("ABC01234"), expected);
+  EXPECT_EQ(catalogue::LoadMyForumList("ABC01234"), expected);
   Write("ABC01234", {"1 ONLY"});
-  EXPECT_EQ(browse::LoadMyForumList("ABC01234"), std::vector<std::string>{"ONLY"});
+  EXPECT_EQ(catalogue::LoadMyForumList("ABC01234"), std::vector<std::string>{"ONLY"});
 }
 
 TEST_F(MyForumList, NoNumberedLineGivesAnEmptyList) {
   Write("ABC01234", {"header", " 1 indented", "表示終了"_sj});
-  EXPECT_TRUE(browse::LoadMyForumList("ABC01234").empty());
+  EXPECT_TRUE(catalogue::LoadMyForumList("ABC01234").empty());
   Write("EMPTY", {});
-  EXPECT_TRUE(browse::LoadMyForumList("EMPTY").empty());
+  EXPECT_TRUE(catalogue::LoadMyForumList("EMPTY").empty());
 }
 
 TEST_F(MyForumList, EndLineNeedsItsEightBytesAtTheStart) {
-  EXPECT_EQ(browse::MyForumEntries({"1 A", " 表示終了"_sj, "表示終"_sj, "2 B"}),
+  EXPECT_EQ(catalogue::MyForumEntries({"1 A", " 表示終了"_sj, "表示終"_sj, "2 B"}),
             (std::vector<std::string>{"A", "表示終了"_sj, "表示終"_sj, "B"}));
 }
 
 TEST_F(MyForumList, MemberIdThatIsNoFileNameIsRefused) {
-  EXPECT_THROW(browse::LoadMyForumList("../x"), platform::Error);
+  EXPECT_THROW(catalogue::LoadMyForumList("../x"), platform::Error);
 }
 
 }  // namespace

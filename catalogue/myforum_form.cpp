@@ -1,4 +1,4 @@
-#include "browse/myforum_form.h"
+#include "catalogue/myforum_form.h"
 
 #include <algorithm>
 
@@ -14,23 +14,15 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "browse/myforum_list.h"
+#include "catalogue/myforum_list.h"
 #include "engine/users.h"
+#include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Items keep their CP932 bytes beside the shown text, so nothing is re-encoded.
-constexpr int kBytesRole = Qt::UserRole + 1;
-
-std::string BytesOf(const QVariant& v) { return platform::RawString(v.toByteArray()); }
-
-}  // namespace
 
 TMyForumForm::TMyForumForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(u"入会フォーラム一覧"_s);
@@ -77,7 +69,7 @@ void TMyForumForm::FormCreate() {
   const long long count = ini.ReadInteger("IDList", "Count", 0);
   for (long long i = 0; i < count; ++i) {
     const std::string name = ini.ReadString("IDList", "Name" + platform::IntToStr(i), "");
-    UserNameCombo->addItem(platform::ToQString(name), platform::RawBytes(name));
+    platform::AddCp932Item(UserNameCombo, name);
   }
   // Filling picks nothing: the text stays empty until the member picks a name.
   UserNameCombo->setCurrentIndex(-1);
@@ -90,17 +82,12 @@ void TMyForumForm::UserNameComboChange() {
     SetComboText(LastUserName);  // the combo works as a pick list
     return;
   }
-  const std::string name = BytesOf(UserNameCombo->itemData(index));
+  const std::string name = platform::ItemBytes(UserNameCombo, index);
   const engine::UserInfo user = engine::LookupUser(name);
-  MyForumList->clear();
   // In the byte order of the stored names, as the list was always sorted.
-  std::vector<std::string> entries = browse::LoadMyForumList(user.memberId);
+  std::vector<std::string> entries = catalogue::LoadMyForumList(user.memberId);
   std::sort(entries.begin(), entries.end());
-  for (const std::string& entry : entries) {
-    auto* item = new QListWidgetItem(platform::ToQString(entry));
-    item->setData(kBytesRole, platform::RawBytes(entry));
-    MyForumList->addItem(item);
-  }
+  platform::FillCp932Rows(MyForumList, entries);
   LastUserName = name;
 }
 
@@ -112,5 +99,5 @@ void TMyForumForm::SetComboText(const std::string& cp932) {
 std::optional<std::string> TMyForumForm::SelectedEntry() const {
   const QListWidgetItem* item = MyForumList->currentItem();
   if (!item || !item->isSelected()) return std::nullopt;
-  return BytesOf(item->data(kBytesRole));
+  return platform::Cp932Of(item);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace browse {
+namespace catalogue {
 
 // The hint shown when the member's list has not been fetched yet.
 const std::string& MyForumMissingHint();  // "MyForum取得予約をしてから巡回してください"
@@ -18,4 +18,4 @@ std::vector<std::string> LoadMyForumList(const std::string& memberId);
 // The same over lines already read.
 std::vector<std::string> MyForumEntries(const std::vector<std::string>& lines);
 
-}  // namespace browse
+}  // namespace catalogue

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "browse/pad_file.h"
+#include "engine/pad_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -45,25 +45,25 @@ TEST_F(PadFile, AppendsOnALineOfItsOwnWhateverTheFileEndsWith) {
     if (c.before) {
       ASSERT_TRUE(platform::WriteFileAtomic(Pad(), c.before));
     }
-    EXPECT_EQ(browse::AppendPadBlock({"*Mail", "/POST"}), browse::PadAppend::Written);
+    EXPECT_EQ(engine::AppendPadBlock({"*Mail", "/POST"}), engine::PadAppend::Written);
     EXPECT_EQ(Bytes(), c.after) << (c.before ? c.before : "(none)");
   }
 }
 
 TEST_F(PadFile, FindsTheFileIgnoringCaseAndRefusesWhatCannotBeOpened) {
   ASSERT_TRUE(platform::WriteFileAtomic(env.Home() + "pad.txt", "A\r\n"));
-  EXPECT_EQ(browse::AppendPadBlock({"B"}), browse::PadAppend::Written);
+  EXPECT_EQ(engine::AppendPadBlock({"B"}), engine::PadAppend::Written);
   EXPECT_EQ(platform::ReadFileBytes(env.Home() + "pad.txt").value(), "A\r\nB\r\n");
 
   platform::ProfileFile ini = platform::OpenSettings();
   ini.WriteString("Marvoli", "UploadFileFolder", env.Home() + "missing/");
-  EXPECT_EQ(browse::AppendPadBlock({"B"}), browse::PadAppend::CannotOpen);
+  EXPECT_EQ(engine::AppendPadBlock({"B"}), engine::PadAppend::CannotOpen);
   ini.WriteString("Marvoli", "PADFile", "");
   ini.WriteString("Marvoli", "UploadFileFolder", env.Home());
-  EXPECT_EQ(browse::AppendPadBlock({"B"}), browse::PadAppend::CannotOpen);  // the folder itself
+  EXPECT_EQ(engine::AppendPadBlock({"B"}), engine::PadAppend::CannotOpen);  // the folder itself
   std::filesystem::create_directory(env.Home() + "dir.txt");
   ini.WriteString("Marvoli", "PADFile", "dir.txt");
-  EXPECT_EQ(browse::AppendPadBlock({"B"}), browse::PadAppend::CannotOpen);
+  EXPECT_EQ(engine::AppendPadBlock({"B"}), engine::PadAppend::CannotOpen);
 }
 
 TEST_F(PadFile, AFailedWriteLeavesTheFileAsItWas) {
@@ -77,7 +77,7 @@ TEST_F(PadFile, AFailedWriteLeavesTheFileAsItWas) {
       struct rlimit lim {20, 20};
       setrlimit(RLIMIT_FSIZE, &lim);
       try {
-        browse::AppendPadBlock({"*Mail", std::string(100, 'x'), "/POST"});
+        engine::AppendPadBlock({"*Mail", std::string(100, 'x'), "/POST"});
       } catch (const platform::WriteError&) {
         _exit(0);
       }

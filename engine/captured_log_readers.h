@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace browse {
+namespace engine {
 
 // A reader sees at most this many bytes of a line.
 constexpr std::size_t kCapturedLineMax = 255;
@@ -60,4 +60,4 @@ std::string MyForumEntryOf(const std::string& listLine);
 std::string MyForumEntryName(const std::string& entry);
 std::string MyForumEntryGoWord(const std::string& entry);
 
-}  // namespace browse
+}  // namespace engine

@@ -1,11 +1,11 @@
-#include "browse/myforum_list.h"
+#include "catalogue/myforum_list.h"
 
-#include "browse/captured_log_readers.h"
+#include "engine/captured_log_readers.h"
 #include "engine/captured_logs.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 
-namespace browse {
+namespace catalogue {
 
 const std::string& MyForumMissingHint() { return "MyForum取得予約をしてから巡回してください"_sj; }
 
@@ -21,16 +21,16 @@ std::vector<std::string> MyForumEntries(const std::vector<std::string>& lines) {
       inList = true;
     }
     if (line.compare(0, stop.size(), stop) == 0) break;
-    entries.push_back(MyForumEntryOf(line));
+    entries.push_back(engine::MyForumEntryOf(line));
   }
   return entries;
 }
 
 std::vector<std::string> LoadMyForumList(const std::string& memberId) {
   const platform::ProfileFile ini = platform::OpenSettings();
-  const auto lines = ReadCapturedLines(engine::MyForumFile(ini, memberId));
+  const auto lines = engine::ReadCapturedLines(engine::MyForumFile(ini, memberId));
   if (!lines) return {"", MyForumMissingHint()};
   return MyForumEntries(*lines);
 }
 
-}  // namespace browse
+}  // namespace catalogue

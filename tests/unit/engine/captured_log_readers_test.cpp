@@ -1,4 +1,4 @@
-#include "browse/captured_log_readers.h"
+#include "engine/captured_log_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using browse::ByteColumns;
+using engine::ByteColumns;
 
 // A room menu line as captured: number, last message, 18 unread bytes, name.
 std::string RoomLine(const std::string& num, const std::string& last, const std::string& name) {
@@ -39,13 +39,13 @@ TEST(ByteColumnsTest, CountsBytesAndKeepsCharactersWhole) {
 
 TEST(RoomMenuLineTest, NumberLastMessageAndName) {
   const std::string l = RoomLine(" 3", "   12345", "雑談の部屋"_sj);
-  EXPECT_EQ(browse::RoomMenuNumber(l), 3);
-  EXPECT_EQ(browse::RoomLastMessage(l), 12345);
-  EXPECT_EQ(browse::RoomMenuName(l), "雑談の部屋"_sj);
-  EXPECT_EQ(browse::RoomMenuNumber(RoomLine("20", "       0", "x")), 20);
-  EXPECT_EQ(browse::RoomMenuNumber("** 会議室 **"_sj), std::nullopt);
-  EXPECT_EQ(browse::RoomMenuNumber(""), std::nullopt);
-  EXPECT_EQ(browse::RoomLastMessage(" 1"), std::nullopt);
+  EXPECT_EQ(engine::RoomMenuNumber(l), 3);
+  EXPECT_EQ(engine::RoomLastMessage(l), 12345);
+  EXPECT_EQ(engine::RoomMenuName(l), "雑談の部屋"_sj);
+  EXPECT_EQ(engine::RoomMenuNumber(RoomLine("20", "       0", "x")), 20);
+  EXPECT_EQ(engine::RoomMenuNumber("** 会議室 **"_sj), std::nullopt);
+  EXPECT_EQ(engine::RoomMenuNumber(""), std::nullopt);
+  EXPECT_EQ(engine::RoomLastMessage(" 1"), std::nullopt);
 }
 
 TEST(RoomMenuLineTest, NameStraddlingColumn29) {
@@ -53,23 +53,23 @@ TEST(RoomMenuLineTest, NameStraddlingColumn29) {
   std::string l = " 1       9";
   l.resize(27, ' ');
   l += "総合"_sj;  // [28 29] [30 31]
-  EXPECT_EQ(browse::RoomMenuName(l), "合"_sj);
-  EXPECT_EQ(browse::RoomLastMessage(l), 9);
+  EXPECT_EQ(engine::RoomMenuName(l), "合"_sj);
+  EXPECT_EQ(engine::RoomLastMessage(l), 9);
 }
 
 TEST(LibMenuLineTest, NumberRowAndTitle) {
   std::string l = "  12";
   l.resize(28, ' ');
   l += "ツール集"_sj;
-  EXPECT_EQ(browse::LibMenuNumber(l), 12);
-  EXPECT_EQ(browse::LibMenuRow(l).substr(0, 2), "12");
-  EXPECT_EQ(browse::LibMenuRow(l).substr(26), "ツール集"_sj);  // title from row column 27
-  EXPECT_EQ(browse::LibMenuTitle(l), "ツール集"_sj);
-  EXPECT_EQ(browse::LibMenuNumber("  "), 0);  // shorter than 3 bytes
-  EXPECT_EQ(browse::LibMenuNumber(""), 0);
-  EXPECT_EQ(browse::LibMenuNumber("   5"), 5);
-  EXPECT_THROW(browse::LibMenuNumber("ライブラリ"_sj), platform::ConvertError);
-  EXPECT_THROW(browse::LibMenuNumber("     "), platform::ConvertError);  // blanks are not the empty text
+  EXPECT_EQ(engine::LibMenuNumber(l), 12);
+  EXPECT_EQ(engine::LibMenuRow(l).substr(0, 2), "12");
+  EXPECT_EQ(engine::LibMenuRow(l).substr(26), "ツール集"_sj);  // title from row column 27
+  EXPECT_EQ(engine::LibMenuTitle(l), "ツール集"_sj);
+  EXPECT_EQ(engine::LibMenuNumber("  "), 0);  // shorter than 3 bytes
+  EXPECT_EQ(engine::LibMenuNumber(""), 0);
+  EXPECT_EQ(engine::LibMenuNumber("   5"), 5);
+  EXPECT_THROW(engine::LibMenuNumber("ライブラリ"_sj), platform::ConvertError);
+  EXPECT_THROW(engine::LibMenuNumber("     "), platform::ConvertError);  // blanks are not the empty text
 }
 
 TEST(LibListRowTest, SevenFieldsAndShortLines) {
@@ -85,41 +85,41 @@ TEST(LibListRowTest, SevenFieldsAndShortLines) {
       {"", {"", "", "", "", "", "", ""}},
       {"a b c d e f g h ", {"a", "b", "c", "d", "e", "f", "g h "}},
   };
-  for (const Row& r : rows) EXPECT_EQ(browse::ParseLibListRow(r.line).cells, r.cells) << r.line;
-  const auto row = browse::ParseLibListRow(rows[0].line);
-  EXPECT_EQ(browse::FormatLibListRow(row), "12 ABC01234 96/01/02 1234 5 B 便利な ツール"_sj);
+  for (const Row& r : rows) EXPECT_EQ(engine::ParseLibListRow(r.line).cells, r.cells) << r.line;
+  const auto row = engine::ParseLibListRow(rows[0].line);
+  EXPECT_EQ(engine::FormatLibListRow(row), "12 ABC01234 96/01/02 1234 5 B 便利な ツール"_sj);
   // An empty word cell written back is two blanks: read again, the later words move left.
-  const std::string written = browse::FormatLibListRow(browse::ParseLibListRow("12 desc"));
+  const std::string written = engine::FormatLibListRow(engine::ParseLibListRow("12 desc"));
   EXPECT_EQ(written, "12      desc");
-  EXPECT_EQ(browse::ParseLibListRow(written).cells[6], "desc");
+  EXPECT_EQ(engine::ParseLibListRow(written).cells[6], "desc");
 }
 
 TEST(LibListRowTest, EntryNumberPromptAndEnd) {
-  EXPECT_EQ(browse::LibListEntryNumber("   42 ABC"), 42);
-  EXPECT_EQ(browse::LibListEntryNumber("42"), std::nullopt);  // no blank after the word
-  EXPECT_EQ(browse::LibListEntryNumber("No. ID"), std::nullopt);
-  EXPECT_EQ(browse::StripListPrompt("＞  7 X"_sj), "  7 X");
-  EXPECT_EQ(browse::StripListPrompt("  7 ＞"_sj), "  7 ＞"_sj);
-  EXPECT_TRUE(browse::EndsLibListing(""));
-  EXPECT_TRUE(browse::EndsLibListing("＞"_sj));
-  EXPECT_FALSE(browse::EndsLibListing("＞ "_sj));
+  EXPECT_EQ(engine::LibListEntryNumber("   42 ABC"), 42);
+  EXPECT_EQ(engine::LibListEntryNumber("42"), std::nullopt);  // no blank after the word
+  EXPECT_EQ(engine::LibListEntryNumber("No. ID"), std::nullopt);
+  EXPECT_EQ(engine::StripListPrompt("＞  7 X"_sj), "  7 X");
+  EXPECT_EQ(engine::StripListPrompt("  7 ＞"_sj), "  7 ＞"_sj);
+  EXPECT_TRUE(engine::EndsLibListing(""));
+  EXPECT_TRUE(engine::EndsLibListing("＞"_sj));
+  EXPECT_FALSE(engine::EndsLibListing("＞ "_sj));
 }
 
 TEST(MyForumEntryTest, CutAfterTheFirstBlankAndSplitAtColumn48) {
-  EXPECT_EQ(browse::MyForumEntryOf("12 XYZ"), "XYZ");
-  EXPECT_EQ(browse::MyForumEntryOf("12XYZ"), "12XYZ");
-  EXPECT_EQ(browse::MyForumEntryOf("1  A B"), " A B");
+  EXPECT_EQ(engine::MyForumEntryOf("12 XYZ"), "XYZ");
+  EXPECT_EQ(engine::MyForumEntryOf("12XYZ"), "12XYZ");
+  EXPECT_EQ(engine::MyForumEntryOf("1  A B"), " A B");
   std::string entry = " パソコン通信フォーラム"_sj;
   entry.resize(47, ' ');
   entry += "FPCUPD";
-  EXPECT_EQ(browse::MyForumEntryName(entry), "パソコン通信フォーラム"_sj);
-  EXPECT_EQ(browse::MyForumEntryGoWord(entry), "FPCUPD");
-  EXPECT_EQ(browse::MyForumEntryGoWord(" short"), "");
+  EXPECT_EQ(engine::MyForumEntryName(entry), "パソコン通信フォーラム"_sj);
+  EXPECT_EQ(engine::MyForumEntryGoWord(entry), "FPCUPD");
+  EXPECT_EQ(engine::MyForumEntryGoWord(" short"), "");
   // A name one byte too long pushes its last character across column 47|48:
   // the name keeps it whole, the GO word loses nothing but that character.
   std::string longer = " " + std::string(45, 'x') + "字"_sj + "GOWORD";
-  EXPECT_EQ(browse::MyForumEntryName(longer), std::string(45, 'x') + "字"_sj);
-  EXPECT_EQ(browse::MyForumEntryGoWord(longer), "GOWORD");
+  EXPECT_EQ(engine::MyForumEntryName(longer), std::string(45, 'x') + "字"_sj);
+  EXPECT_EQ(engine::MyForumEntryGoWord(longer), "GOWORD");
 }
 
 TEST(ReadCapturedLinesTest, CutsAt255BytesAndResolvesCase) {
@@ -127,12 +127,12 @@ TEST(ReadCapturedLinesTest, CutsAt255BytesAndResolvesCase) {
   const std::string& dir = temp.Path();
   std::string longLine = std::string(254, 'a') + "字"_sj + "tail";  // the character spans 255|256
   ASSERT_TRUE(platform::WriteLines(dir + "/FPC_", {"first", longLine, std::string(300, 'b')}));
-  const auto lines = browse::ReadCapturedLines(dir + "/fpc_");
+  const auto lines = engine::ReadCapturedLines(dir + "/fpc_");
   ASSERT_TRUE(lines);
   ASSERT_EQ(lines->size(), 3u);
   EXPECT_EQ((*lines)[1], std::string(254, 'a'));
   EXPECT_EQ((*lines)[2], std::string(255, 'b'));
-  EXPECT_FALSE(browse::ReadCapturedLines(dir + "/missing"));
+  EXPECT_FALSE(engine::ReadCapturedLines(dir + "/missing"));
 }
 
 }  // namespace

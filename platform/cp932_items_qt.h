@@ -1,14 +1,18 @@
 #pragma once
-// List rows that keep their CP932 bytes beside the shown text, so names read
-// from the settings file are written back unchanged (CP932 has duplicate codes
-// that a round trip through Unicode would not keep).
+// List rows, combo items and fields that keep their CP932 bytes beside the
+// shown text, so names read from the settings file are written back unchanged
+// (CP932 has duplicate codes that a round trip through Unicode would not keep).
 #include <QByteArray>
 #include <QListWidget>
+#include <QString>
 #include <string>
 
 #include "platform/qtext_qt.h"
 
-namespace catalogue {
+class QComboBox;
+class QLineEdit;
+
+namespace platform {
 
 constexpr int kCp932Role = Qt::UserRole + 1;
 
@@ -45,4 +49,20 @@ inline void SelectRowOf(QListWidget* list, int row) {
   if (row >= 0 && row < list->count()) list->item(row)->setSelected(true);
 }
 
-}  // namespace catalogue
+// A combo item showing the text, its bytes kept as the item's data.
+void AddCp932Item(QComboBox* combo, const std::string& cp932);
+std::string ItemBytes(const QComboBox* combo, int index);
+
+// Puts text into a field or an editable combo's edit and keeps its bytes, so a
+// text the member leaves as it was is read back with them (FieldBytes, ComboBytes).
+void SetLoadedText(QLineEdit* edit, const std::string& cp932);
+void SetLoadedText(QComboBox* combo, const std::string& cp932);
+
+// A field's text as stored: the loaded bytes while the field still shows them,
+// else what the member typed (TypedText, naming the field `caption`).
+std::string FieldBytes(const QLineEdit* edit, const QString& caption);
+// A combo's text as stored: the bytes of the first item showing exactly that
+// text, else as FieldBytes.
+std::string ComboBytes(const QComboBox* combo, const QString& caption);
+
+}  // namespace platform

@@ -1,11 +1,11 @@
-#include "browse/captured_log_readers.h"
+#include "engine/captured_log_readers.h"
 
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
-namespace browse {
+namespace engine {
 
 std::optional<std::vector<std::string>> ReadCapturedLines(const std::string& path) {
   auto lines = platform::ReadLines(platform::ResolvePath(path));
@@ -99,4 +99,4 @@ std::string MyForumEntryName(const std::string& entry) {
 
 std::string MyForumEntryGoWord(const std::string& entry) { return ByteColumns(entry, 48); }
 
-}  // namespace browse
+}  // namespace engine

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
-namespace browse {
+#include "platform/profile.h"
+
+namespace engine {
 
 // [Marvoli] UploadFileFolder + [Marvoli] PADFile, read afresh.
 std::string PadFilePath();
+std::string PadFilePath(const platform::ProfileFile& ini);
 
 enum class PadAppend { Written, CannotOpen };
 
@@ -23,4 +26,7 @@ PadAppend AppendPadBlock(const std::vector<std::string>& lines);
 // The same, to a given path.
 PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::string>& lines);
 
-}  // namespace browse
+// [Marvoli] Editor on the PAD file (which need not exist); nothing is reported.
+void OpenPadFileInEditor();
+
+}  // namespace engine
