@@ -4,6 +4,7 @@
 
 #include "catalogue/clip_services.h"
 #include "catalogue/round_lists.h"
+#include "engine/captured_logs.h"
 #include "engine/catalog.h"
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"
@@ -82,60 +83,126 @@ bool ParseClipLog(const std::vector<std::string>& lines, std::vector<ClipFolder>
   return true;
 }
 
-bool ImportClipLog(const std::string& user) {
+namespace {
+
+std::string CannotImport(const std::string& why) {
+  return "クリッピングサービスの設定状況を取り込めません："_sj + why;
+}
+
+bool TakenIgnoringCase(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& n : names)
+    if (platform::EqualsIgnoreCase(n, name)) return true;
+  return false;
+}
+
+// "クリップ_" + folder, or the first "(2)", "(3)", ... of it that no other section
+// holds; "" when the folder name cannot name a section.
+std::string FreeServiceName(const std::string& folder, const std::vector<std::string>& taken) {
+  const std::string base = "クリップ_"_sj + folder;
+  for (int n = 1;; ++n) {
+    const std::string name = n == 1 ? base : base + "(" + platform::IntToStr(n) + ")";
+    if (!engine::IsUsableSectionName(name)) return std::string();
+    if (!TakenIgnoringCase(taken, name)) return name;
+  }
+}
+
+}  // namespace
+
+ClipImportResult ImportClipLog(const std::string& user) {
   platform::ProfileFile ini = platform::OpenSettings();
-  std::string path = ini.ReadString("Marvoli", "LogFileFolder", "") + "CLIP.LOG";
+  const std::string logFolder = ini.ReadString("Marvoli", "LogFileFolder", "");
+  const std::string path = logFolder + "CLIP.LOG";
   auto lines = platform::ReadLines(path);
   if (!lines) throw platform::Error("ファイル "_sj + path + " を開けません"_sj);
   std::vector<ClipFolder> folders;
-  if (!ParseClipLog(*lines, folders)) return false;
-  // Every folder must make a section of its own, or nothing is changed.
-  std::vector<std::string> sections;
-  for (const ClipFolder& f : folders) {
-    std::string svc = "クリップ_"_sj + f.name;
-    if (!engine::IsUsableSectionName(svc)) return false;
-    for (const std::string& other : sections)
-      if (platform::EqualsIgnoreCase(other, svc)) return false;
-    sections.push_back(svc);
-  }
+  if (!ParseClipLog(*lines, folders)) return {false, CannotImport("CLIP.LOG が途中で切れています"_sj)};
   std::vector<std::string> users = engine::ReadList(ini, "IDList", "Name");
   auto found = std::find(users.begin(), users.end(), user);
   // The log names need the member's index.
-  if (found == users.end()) return false;
+  if (found == users.end()) return {false, CannotImport("ユーザー名 ["_sj + user + "] が登録されていません"_sj)};
   const int u = static_cast<int>(found - users.begin());
 
+  // The member's own clipping services go; every other entry stays, once.
   const std::string& clip = ClipPoolWord();
-  std::vector<std::string> kept;
+  std::vector<std::string> mine, kept;
+  std::vector<std::pair<std::string, std::string>> oldLogs;  // online folder name, log name
   for (const std::string& name : engine::AllServices(ini)) {
-    if (ini.ReadString(name, "Service", "") == clip && ini.ReadString(name, "User", "") == user) ini.EraseSection(name);
-    else kept.push_back(name);
-  }
-  for (size_t k = 0; k < folders.size(); ++k) {
-    const ClipFolder& f = folders[k];
-    const std::string& svc = sections[k];
-    std::string n = platform::IntToStr(static_cast<long long>(k + 1));
-    ini.WriteString(svc, "Kind", "General");
-    ini.WriteString(svc, "Service", clip);
-    ini.WriteString(svc, "User", user);
-    ini.WriteString(svc, "Access", "A");
-    ini.WriteInteger(svc, "NIFTYFolder", static_cast<long long>(k + 1));
-    ini.WriteString(svc, "NIFTYFolderName", f.name);
-    ini.WriteString(svc, "LogFile", ProposedClipLogFile(u, n));
-    ini.WriteInteger(svc, "GetDay", f.days);
-    for (int p = 0; p < 7; ++p) ini.WriteInteger(svc, "Paper" + platform::IntToStr(p + 1), f.papers[p] ? 1 : 0);
-    for (size_t w = 0; w < f.keywords.size(); ++w) {
-      std::string key = "Key" + platform::IntToStr(static_cast<long long>(w + 1));
-      ini.WriteString(svc, key, f.keywords[w]);
-      if (w == 0) continue;
-      if (f.joins[w] == '-') ini.WriteInteger(svc, key + "Not", 1);
-      else if (f.joins[w] == ' ') ini.WriteInteger(svc, key + "And", 1);
+    if (TakenIgnoringCase(kept, name) || TakenIgnoringCase(mine, name)) continue;
+    if (ini.ReadString(name, "Kind", "") == engine::kKindGeneral && ini.ReadString(name, "Service", "") == clip &&
+        ini.ReadString(name, "User", "") == user) {
+      mine.push_back(name);
+      oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "LogFile", ""));
+    } else {
+      kept.push_back(name);
     }
-    kept.push_back(svc);
   }
-  // The catalogue's order: the member's old clipping services out, the imported ones at the end.
-  engine::RewriteList(ini, "NIFObject", kept);
+  // Names another section holds (listed or not) are not the member's to write into.
+  std::vector<std::string> taken;
+  for (const std::string& section : ini.ReadSections())
+    if (!TakenIgnoringCase(mine, section)) taken.push_back(section);
+  for (const std::string& name : kept) taken.push_back(name);
+  std::vector<std::string> logsInUse;
+  for (const std::string& name : kept) logsInUse.push_back(ini.ReadString(name, "LogFile", ""));
+
+  std::vector<std::string> sections, logs;
+  for (const ClipFolder& f : folders) {
+    std::string svc = FreeServiceName(f.name, taken);
+    if (svc.empty()) return {false, CannotImport("フォルダ名 ["_sj + f.name + "] はサービス名に使えません"_sj)};
+    taken.push_back(svc);
+    sections.push_back(svc);
+    std::string log;
+    for (const auto& [folderName, oldLog] : oldLogs)
+      if (log.empty() && folderName == f.name && engine::IsSafeNamePart(oldLog) && !oldLog.empty() &&
+          !TakenIgnoringCase(logsInUse, oldLog) && !TakenIgnoringCase(logs, oldLog))
+        log = oldLog;
+    logs.push_back(log);
+  }
+  // A new folder's log name holds no other folder's articles.
+  std::vector<std::string> allLogs = logsInUse;
+  for (const auto& [folderName, oldLog] : oldLogs) allLogs.push_back(oldLog);
+  for (size_t k = 0; k < folders.size(); ++k) {
+    if (!logs[k].empty()) continue;
+    const std::string proposed = ProposedClipLogFile(u, platform::IntToStr(static_cast<long long>(k + 1)));
+    for (int n = 1; logs[k].empty(); ++n) {
+      const std::string log = n == 1 ? proposed : proposed + "_" + platform::IntToStr(n);
+      if (!TakenIgnoringCase(allLogs, log) && !TakenIgnoringCase(logs, log) && !platform::FileExists(logFolder + log))
+        logs[k] = log;
+    }
+  }
+
+  {
+    // One replace: killed at any moment, the file holds the catalogue before or after.
+    platform::ProfileFile::Update update(ini);
+    for (const std::string& name : mine) ini.EraseSection(name);
+    for (size_t k = 0; k < folders.size(); ++k) {
+      const ClipFolder& f = folders[k];
+      const std::string& svc = sections[k];
+      ini.WriteString(svc, "Kind", "General");
+      ini.WriteString(svc, "Service", clip);
+      ini.WriteString(svc, "User", user);
+      ini.WriteString(svc, "Access", "A");
+      ini.WriteInteger(svc, "NIFTYFolder", static_cast<long long>(k + 1));
+      ini.WriteString(svc, "NIFTYFolderName", f.name);
+      ini.WriteString(svc, "LogFile", logs[k]);
+      ini.WriteInteger(svc, "GetDay", f.days);
+      for (int p = 0; p < 7; ++p) ini.WriteInteger(svc, "Paper" + platform::IntToStr(p + 1), f.papers[p] ? 1 : 0);
+      for (size_t w = 0; w < f.keywords.size(); ++w) {
+        std::string key = "Key" + platform::IntToStr(static_cast<long long>(w + 1));
+        ini.WriteString(svc, key, f.keywords[w]);
+        if (w == 0) continue;
+        if (f.joins[w] == '-') ini.WriteInteger(svc, key + "Not", 1);
+        else if (f.joins[w] == ' ') ini.WriteInteger(svc, key + "And", 1);
+      }
+      kept.push_back(svc);
+    }
+    // The catalogue's order: the member's old clipping services out, the imported ones at the end.
+    engine::RewriteList(ini, "NIFObject", kept);
+    update.Commit();
+  }
+  // After the replace: a kill before this leaves the listing, and importing it
+  // again gives the same catalogue.
   platform::DeleteFile(path);
-  return true;
+  return {true, std::string()};
 }
 
 }  // namespace catalogue
