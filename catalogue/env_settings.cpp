@@ -56,6 +56,8 @@ MemberTable::AddResult MemberTable::Add(const std::string& name, const std::stri
   // Only a new member needs room: a registered one is updated also when ten are.
   if (it == rows_.end() && Count() >= kMaxMembers) return AddResult::Full;
   if (!IsUsableMemberId(id)) return AddResult::UnsafeId;
+  // The session captures the member's mail into this file of the log folder.
+  if (!engine::IsSafeNamePart(mail)) return AddResult::UnsafeMail;
   AddResult result = AddResult::Updated;
   if (it == rows_.end()) {
     rows_.push_back(MemberRow{name, "", "", ""});
