@@ -22,6 +22,8 @@
 #include "catalogue/round_lists.h"
 #include "catalogue/service_dialogs_form.h"
 #include "catalogue/service_lists.h"
+#include "catalogue/session_windows_qt.h"
+#include "engine/pilot_session.h"
 #include "engine/reservation_queue.h"
 #include "engine/session_lock.h"
 #include "platform/files.h"
@@ -179,6 +181,24 @@ TEST_F(ServiceCommandsTest, OverwritingAClippingServiceQueuesItsRelease) {
   ASSERT_TRUE(queued);
   EXPECT_EQ(*queued, catalogue::ClipReleaseLines("NEWS1", "taro"));
   EXPECT_EQ(platform::OpenSettings().ReadString("news", "Kind", ""), "Forum");
+}
+
+// The import runs inside the session's "GetClipSet" request: its one warning
+// waits until the request has been answered.
+TEST_F(ServiceCommandsTest, AnImportThatChangesNothingWarnsOnceAfterTheRequest) {
+  Given("[IDList]\nCount=1\nName0=taro\n\n[NIFObject]\nCount=0\n");
+  ASSERT_TRUE(platform::ForceDirectories(logs_));
+  ASSERT_TRUE(platform::WriteLines(logs_ + "CLIP.LOG", {"  ホルダー名    F1"_sj}));  // cut short
+  Main();
+  engine::Session().SessionUser = "taro";
+  catalogue::SessionWindowsOfApp().ImportClipSet();
+  EXPECT_TRUE(rec_.calls.empty());
+  QApplication::processEvents();
+  EXPECT_EQ(rec_.Texts("box"),
+            Texts{"クリッピングサービスの設定状況を取り込めません：CLIP.LOG が途中で切れています"_sj});
+  EXPECT_EQ(rec_.calls[0].kind, platform::MsgKind::Warning);
+  EXPECT_TRUE(platform::FileExists(logs_ + "CLIP.LOG"));
+  engine::Session().SessionUser.clear();
 }
 
 TEST_F(ServiceCommandsTest, AddingUnderAnExistingNameAsksBeforeOverwriting) {
