@@ -1,6 +1,7 @@
 #include "catalogue/clip_import.h"
 
 #include <algorithm>
+#include <set>
 
 #include "catalogue/clip_services.h"
 #include "catalogue/round_lists.h"
@@ -89,21 +90,84 @@ std::string CannotImport(const std::string& why) {
   return "クリッピングサービスの設定状況を取り込めません："_sj + why;
 }
 
-bool TakenIgnoringCase(const std::vector<std::string>& names, const std::string& name) {
-  for (const std::string& n : names)
-    if (platform::EqualsIgnoreCase(n, name)) return true;
-  return false;
-}
+// Names compared as the settings file and the file system compare them: ignoring ASCII case.
+class CaselessNames {
+ public:
+  bool Has(const std::string& name) const { return keys_.count(platform::AsciiUpper(name)) != 0; }
+  void Add(const std::string& name) { keys_.insert(platform::AsciiUpper(name)); }
+
+ private:
+  std::set<std::string> keys_;
+};
 
 // "クリップ_" + folder, or the first "(2)", "(3)", ... of it that no other section
 // holds; "" when the folder name cannot name a section.
-std::string FreeServiceName(const std::string& folder, const std::vector<std::string>& taken) {
+std::string FreeServiceName(const std::string& folder, const CaselessNames& taken) {
   const std::string base = "クリップ_"_sj + folder;
   for (int n = 1;; ++n) {
     const std::string name = n == 1 ? base : base + "(" + platform::IntToStr(n) + ")";
     if (!engine::IsUsableSectionName(name)) return std::string();
-    if (!TakenIgnoringCase(taken, name)) return name;
+    if (!taken.Has(name)) return name;
   }
+}
+
+// What the catalogue holds besides the member's clipping services.
+struct Catalogue {
+  std::vector<std::string> mine, kept;                       // kept: every other entry, once
+  std::vector<std::pair<std::string, std::string>> oldLogs;  // the member's: online folder name, log name
+  CaselessNames takenSections;  // sections (listed or not) that are not the member's to write into
+  CaselessNames logsInUse;      // log names of every other entry
+};
+
+Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& user) {
+  Catalogue c;
+  CaselessNames listed, mine;
+  for (const std::string& name : engine::AllServices(ini)) {
+    if (listed.Has(name)) continue;
+    listed.Add(name);
+    if (ini.ReadString(name, "Kind", "") == engine::kKindGeneral &&
+        ini.ReadString(name, "Service", "") == ClipPoolWord() && ini.ReadString(name, "User", "") == user) {
+      c.mine.push_back(name);
+      mine.Add(name);
+      c.oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "LogFile", ""));
+    } else {
+      c.kept.push_back(name);
+      c.takenSections.Add(name);
+      c.logsInUse.Add(ini.ReadString(name, "LogFile", ""));
+    }
+  }
+  for (const std::string& section : ini.ReadSections())
+    if (!mine.Has(section)) c.takenSections.Add(section);
+  return c;
+}
+
+// Each folder's log name: the one the member's service of that online name
+// captured into, else the first free "U<u>CLIP<k>", "U<u>CLIP<k>_2", ...
+std::vector<std::string> LogNames(const std::vector<ClipFolder>& folders, const Catalogue& c, int u,
+                                  const std::string& logFolder) {
+  std::vector<std::string> logs(folders.size());
+  CaselessNames given;
+  for (size_t k = 0; k < folders.size(); ++k)
+    for (const auto& [folderName, oldLog] : c.oldLogs)
+      if (logs[k].empty() && folderName == folders[k].name && !oldLog.empty() && engine::IsSafeNamePart(oldLog) &&
+          !c.logsInUse.Has(oldLog) && !given.Has(oldLog)) {
+        logs[k] = oldLog;
+        given.Add(oldLog);
+      }
+  // A new folder's log name holds no other folder's articles.
+  CaselessNames used = c.logsInUse;
+  for (const auto& [folderName, oldLog] : c.oldLogs) used.Add(oldLog);
+  for (size_t k = 0; k < folders.size(); ++k) {
+    const std::string proposed = ProposedClipLogFile(u, platform::IntToStr(static_cast<long long>(k + 1)));
+    for (int n = 1; logs[k].empty(); ++n) {
+      const std::string log = n == 1 ? proposed : proposed + "_" + platform::IntToStr(n);
+      if (!used.Has(log) && !given.Has(log) && !platform::FileExists(logFolder + log)) {
+        logs[k] = log;
+        given.Add(log);
+      }
+    }
+  }
+  return logs;
 }
 
 }  // namespace
@@ -122,58 +186,21 @@ ClipImportResult ImportClipLog(const std::string& user) {
   if (found == users.end()) return {false, CannotImport("ユーザー名 ["_sj + user + "] が登録されていません"_sj)};
   const int u = static_cast<int>(found - users.begin());
 
-  // The member's own clipping services go; every other entry stays, once.
-  const std::string& clip = ClipPoolWord();
-  std::vector<std::string> mine, kept;
-  std::vector<std::pair<std::string, std::string>> oldLogs;  // online folder name, log name
-  for (const std::string& name : engine::AllServices(ini)) {
-    if (TakenIgnoringCase(kept, name) || TakenIgnoringCase(mine, name)) continue;
-    if (ini.ReadString(name, "Kind", "") == engine::kKindGeneral && ini.ReadString(name, "Service", "") == clip &&
-        ini.ReadString(name, "User", "") == user) {
-      mine.push_back(name);
-      oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "LogFile", ""));
-    } else {
-      kept.push_back(name);
-    }
-  }
-  // Names another section holds (listed or not) are not the member's to write into.
-  std::vector<std::string> taken;
-  for (const std::string& section : ini.ReadSections())
-    if (!TakenIgnoringCase(mine, section)) taken.push_back(section);
-  for (const std::string& name : kept) taken.push_back(name);
-  std::vector<std::string> logsInUse;
-  for (const std::string& name : kept) logsInUse.push_back(ini.ReadString(name, "LogFile", ""));
-
-  std::vector<std::string> sections, logs;
+  Catalogue c = ReadCatalogue(ini, user);
+  std::vector<std::string> sections;
   for (const ClipFolder& f : folders) {
-    std::string svc = FreeServiceName(f.name, taken);
+    std::string svc = FreeServiceName(f.name, c.takenSections);
     if (svc.empty()) return {false, CannotImport("フォルダ名 ["_sj + f.name + "] はサービス名に使えません"_sj)};
-    taken.push_back(svc);
+    c.takenSections.Add(svc);
     sections.push_back(svc);
-    std::string log;
-    for (const auto& [folderName, oldLog] : oldLogs)
-      if (log.empty() && folderName == f.name && engine::IsSafeNamePart(oldLog) && !oldLog.empty() &&
-          !TakenIgnoringCase(logsInUse, oldLog) && !TakenIgnoringCase(logs, oldLog))
-        log = oldLog;
-    logs.push_back(log);
   }
-  // A new folder's log name holds no other folder's articles.
-  std::vector<std::string> allLogs = logsInUse;
-  for (const auto& [folderName, oldLog] : oldLogs) allLogs.push_back(oldLog);
-  for (size_t k = 0; k < folders.size(); ++k) {
-    if (!logs[k].empty()) continue;
-    const std::string proposed = ProposedClipLogFile(u, platform::IntToStr(static_cast<long long>(k + 1)));
-    for (int n = 1; logs[k].empty(); ++n) {
-      const std::string log = n == 1 ? proposed : proposed + "_" + platform::IntToStr(n);
-      if (!TakenIgnoringCase(allLogs, log) && !TakenIgnoringCase(logs, log) && !platform::FileExists(logFolder + log))
-        logs[k] = log;
-    }
-  }
+  const std::vector<std::string> logs = LogNames(folders, c, u, logFolder);
+  const std::string& clip = ClipPoolWord();
 
   {
     // One replace: killed at any moment, the file holds the catalogue before or after.
     platform::ProfileFile::Update update(ini);
-    for (const std::string& name : mine) ini.EraseSection(name);
+    for (const std::string& name : c.mine) ini.EraseSection(name);
     for (size_t k = 0; k < folders.size(); ++k) {
       const ClipFolder& f = folders[k];
       const std::string& svc = sections[k];
@@ -193,10 +220,10 @@ ClipImportResult ImportClipLog(const std::string& user) {
         if (f.joins[w] == '-') ini.WriteInteger(svc, key + "Not", 1);
         else if (f.joins[w] == ' ') ini.WriteInteger(svc, key + "And", 1);
       }
-      kept.push_back(svc);
+      c.kept.push_back(svc);
     }
     // The catalogue's order: the member's old clipping services out, the imported ones at the end.
-    engine::RewriteList(ini, "NIFObject", kept);
+    engine::RewriteList(ini, "NIFObject", c.kept);
     update.Commit();
   }
   // After the replace: a kill before this leaves the listing, and importing it
