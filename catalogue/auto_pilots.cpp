@@ -25,6 +25,22 @@ const char* YesNo(bool b) { return b ? "yes" : "no"; }
 
 std::string PilotSection(const std::string& name) { return kPrefix + name; }
 
+bool PrunePilots(platform::ProfileFile& ini, const std::function<bool(const std::string& pilot)>& goes) {
+  std::vector<std::string> pilots = engine::ReadList(ini, kList);
+  bool removed = false;
+  for (std::size_t i = 0; i < pilots.size();) {
+    if (!goes(pilots[i])) {
+      ++i;
+      continue;
+    }
+    engine::RemoveListItem(ini, kList, static_cast<int>(i));
+    pilots.erase(pilots.begin() + static_cast<std::ptrdiff_t>(i));
+    removed = true;
+  }
+  if (removed && pilots.empty()) ini.EraseSection(kList);
+  return removed;
+}
+
 std::vector<PilotRow> LoadPilotList() {
   platform::ProfileFile ini = platform::OpenSettings();
   std::vector<PilotRow> rows;

@@ -2,9 +2,12 @@
 // Auto-pilots: [AutoPilotList] holds their names in display order,
 // [AutoPilot_<name>] one entry (round list, host entry, user, the two run
 // options and the menu mark); [Marvoli]PilotMenuCount counts the marked ones.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/profile.h"
 
 namespace catalogue {
 
@@ -55,6 +58,11 @@ enum class MarkPress { Unmarked, Marked, Refused };
 // unmarked, an unmarked one marked unless ten are marked already.
 MarkPress PressPilotMark(const std::string& name, bool rowMarked);
 const std::string& TooManyMarksMessage();  // "メニューへの登録は10個までです"
+
+// Takes every auto-pilot for which goes(name) holds out of [AutoPilotList],
+// later ones moving up; a list left empty is erased. Their own sections stay.
+// Returns whether one was taken out.
+bool PrunePilots(platform::ProfileFile& ini, const std::function<bool(const std::string& pilot)>& goes);
 
 // Deleting an entry: a marked one lowers PilotMenuCount, its section goes.
 // The caller rewrites the list.

@@ -43,6 +43,24 @@ class JoinRadio : public QRadioButton {
   }
 };
 
+// The days list: the row that the view makes current as it takes the focus
+// (tabbing into it) is no choice of the member's.
+class DayList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  bool TakingFocus() const { return takingFocus_; }
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override {
+    takingFocus_ = true;
+    QListWidget::focusInEvent(e);
+    takingFocus_ = false;
+  }
+
+ private:
+  bool takingFocus_ = false;
+};
+
 const char16_t* const kPapers[7] = {u"1.毎日新聞ニュース速報", u"2.読売新聞ニュース速報", u"3.朝日新聞ニュース速報",
                                     u"4.共同通信ニュース速報", u"5.時事通信ニュース速報",
                                     u"6.共同通信経済ニュース速報", u"7.毎日新聞企業ニュースリリース"};
@@ -93,7 +111,8 @@ TClipForm::TClipForm(QWidget* parent) : QDialog(parent) {
   GetDayEdit->setMaximumWidth(50);
   GetDayLabel = new QLabel(u"記事の保存日数"_s, Panel1);
   GetDayLabel->setBuddy(GetDayEdit);
-  GetDayList = new QListWidget(Panel1);
+  auto* dayList = new DayList(Panel1);
+  GetDayList = dayList;
   for (int d = 1; d <= 14; ++d) GetDayList->addItem(Num(d));
   GetDayList->setMaximumWidth(50);
   // Whole rows only: a row cut in half looks like a fault.
@@ -187,7 +206,9 @@ TClipForm::TClipForm(QWidget* parent) : QDialog(parent) {
   connect(GetDayEdit, &QLineEdit::textChanged, this, guarded([this] { GetDayEditChange(); }));
   for (QCheckBox* p : PaperCheck) connect(p, &QCheckBox::toggled, this, guarded([this] { PaperCheckClick(); }));
   connect(GetDayList, &QListWidget::itemClicked, this, guarded([this] { GetDayListClick(); }));
-  connect(GetDayList, &QListWidget::currentRowChanged, this, guarded([this] { GetDayListClick(); }));
+  connect(GetDayList, &QListWidget::currentRowChanged, this, guarded([this, dayList] {
+            if (!dayList->TakingFocus()) GetDayListClick();
+          }));
   connect(AccessButton, &QPushButton::clicked, this, guarded([this] { AccessButtonClick(); }));
   connect(HelpButton, &QPushButton::clicked, this, guarded([this] { HelpButtonClick(); }));
   connect(OKButton, &QPushButton::clicked, this, guarded([this] { OKButtonClick(); }));

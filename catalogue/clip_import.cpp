@@ -1,9 +1,11 @@
 #include "catalogue/clip_import.h"
 
 #include <algorithm>
+#include <set>
 
 #include "catalogue/clip_services.h"
 #include "catalogue/round_lists.h"
+#include "engine/captured_logs.h"
 #include "engine/catalog.h"
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"
@@ -82,60 +84,152 @@ bool ParseClipLog(const std::vector<std::string>& lines, std::vector<ClipFolder>
   return true;
 }
 
-bool ImportClipLog(const std::string& user) {
+namespace {
+
+std::string CannotImport(const std::string& why) {
+  return "クリッピングサービスの設定状況を取り込めません："_sj + why;
+}
+
+// Names compared as the settings file and the file system compare them: ignoring ASCII case.
+class CaselessNames {
+ public:
+  bool Has(const std::string& name) const { return keys_.count(platform::AsciiUpper(name)) != 0; }
+  void Add(const std::string& name) { keys_.insert(platform::AsciiUpper(name)); }
+
+ private:
+  std::set<std::string> keys_;
+};
+
+// "クリップ_" + folder, or the first "(2)", "(3)", ... of it that no other section
+// holds; "" when the folder name cannot name a section.
+std::string FreeServiceName(const std::string& folder, const CaselessNames& taken) {
+  const std::string base = "クリップ_"_sj + folder;
+  for (int n = 1;; ++n) {
+    const std::string name = n == 1 ? base : base + "(" + platform::IntToStr(n) + ")";
+    if (!engine::IsUsableSectionName(name)) return std::string();
+    if (!taken.Has(name)) return name;
+  }
+}
+
+// What the catalogue holds besides the member's clipping services.
+struct Catalogue {
+  std::vector<std::string> mine, kept;                       // kept: every other entry, once
+  std::vector<std::pair<std::string, std::string>> oldLogs;  // the member's: online folder name, log name
+  CaselessNames takenSections;  // sections (listed or not) that are not the member's to write into
+  CaselessNames logsInUse;      // log names of every other entry
+};
+
+Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& user) {
+  Catalogue c;
+  CaselessNames listed, mine;
+  for (const std::string& name : engine::AllServices(ini)) {
+    if (listed.Has(name)) continue;
+    listed.Add(name);
+    if (ini.ReadString(name, "Kind", "") == engine::kKindGeneral &&
+        ini.ReadString(name, "Service", "") == ClipPoolWord() && ini.ReadString(name, "User", "") == user) {
+      c.mine.push_back(name);
+      mine.Add(name);
+      c.oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "LogFile", ""));
+    } else {
+      c.kept.push_back(name);
+      c.takenSections.Add(name);
+      c.logsInUse.Add(ini.ReadString(name, "LogFile", ""));
+    }
+  }
+  for (const std::string& section : ini.ReadSections())
+    if (!mine.Has(section)) c.takenSections.Add(section);
+  return c;
+}
+
+// Each folder's log name: the one the member's service of that online name
+// captured into, else the first free "U<u>CLIP<k>", "U<u>CLIP<k>_2", ...
+std::vector<std::string> LogNames(const std::vector<ClipFolder>& folders, const Catalogue& c, int u,
+                                  const std::string& logFolder) {
+  std::vector<std::string> logs(folders.size());
+  CaselessNames given;
+  for (size_t k = 0; k < folders.size(); ++k)
+    for (const auto& [folderName, oldLog] : c.oldLogs)
+      if (logs[k].empty() && folderName == folders[k].name && !oldLog.empty() && engine::IsSafeNamePart(oldLog) &&
+          !c.logsInUse.Has(oldLog) && !given.Has(oldLog)) {
+        logs[k] = oldLog;
+        given.Add(oldLog);
+      }
+  // A new folder's log name holds no other folder's articles.
+  CaselessNames used = c.logsInUse;
+  for (const auto& [folderName, oldLog] : c.oldLogs) used.Add(oldLog);
+  for (size_t k = 0; k < folders.size(); ++k) {
+    const std::string proposed = ProposedClipLogFile(u, platform::IntToStr(static_cast<long long>(k + 1)));
+    for (int n = 1; logs[k].empty(); ++n) {
+      const std::string log = n == 1 ? proposed : proposed + "_" + platform::IntToStr(n);
+      if (!used.Has(log) && !given.Has(log) && !platform::FileExists(logFolder + log)) {
+        logs[k] = log;
+        given.Add(log);
+      }
+    }
+  }
+  return logs;
+}
+
+}  // namespace
+
+ClipImportResult ImportClipLog(const std::string& user) {
   platform::ProfileFile ini = platform::OpenSettings();
-  std::string path = ini.ReadString("Marvoli", "LogFileFolder", "") + "CLIP.LOG";
+  const std::string logFolder = ini.ReadString("Marvoli", "LogFileFolder", "");
+  const std::string path = logFolder + "CLIP.LOG";
   auto lines = platform::ReadLines(path);
   if (!lines) throw platform::Error("ファイル "_sj + path + " を開けません"_sj);
   std::vector<ClipFolder> folders;
-  if (!ParseClipLog(*lines, folders)) return false;
-  // Every folder must make a section of its own, or nothing is changed.
-  std::vector<std::string> sections;
-  for (const ClipFolder& f : folders) {
-    std::string svc = "クリップ_"_sj + f.name;
-    if (!engine::IsUsableSectionName(svc)) return false;
-    for (const std::string& other : sections)
-      if (platform::EqualsIgnoreCase(other, svc)) return false;
-    sections.push_back(svc);
-  }
+  if (!ParseClipLog(*lines, folders)) return {false, CannotImport("CLIP.LOG が途中で切れています"_sj)};
   std::vector<std::string> users = engine::ReadList(ini, "IDList", "Name");
   auto found = std::find(users.begin(), users.end(), user);
   // The log names need the member's index.
-  if (found == users.end()) return false;
+  if (found == users.end()) return {false, CannotImport("ユーザー名 ["_sj + user + "] が登録されていません"_sj)};
   const int u = static_cast<int>(found - users.begin());
 
+  Catalogue c = ReadCatalogue(ini, user);
+  std::vector<std::string> sections;
+  for (const ClipFolder& f : folders) {
+    std::string svc = FreeServiceName(f.name, c.takenSections);
+    if (svc.empty()) return {false, CannotImport("フォルダ名 ["_sj + f.name + "] はサービス名に使えません"_sj)};
+    c.takenSections.Add(svc);
+    sections.push_back(svc);
+  }
+  const std::vector<std::string> logs = LogNames(folders, c, u, logFolder);
   const std::string& clip = ClipPoolWord();
-  std::vector<std::string> kept;
-  for (const std::string& name : engine::AllServices(ini)) {
-    if (ini.ReadString(name, "Service", "") == clip && ini.ReadString(name, "User", "") == user) ini.EraseSection(name);
-    else kept.push_back(name);
-  }
-  for (size_t k = 0; k < folders.size(); ++k) {
-    const ClipFolder& f = folders[k];
-    const std::string& svc = sections[k];
-    std::string n = platform::IntToStr(static_cast<long long>(k + 1));
-    ini.WriteString(svc, "Kind", "General");
-    ini.WriteString(svc, "Service", clip);
-    ini.WriteString(svc, "User", user);
-    ini.WriteString(svc, "Access", "A");
-    ini.WriteInteger(svc, "NIFTYFolder", static_cast<long long>(k + 1));
-    ini.WriteString(svc, "NIFTYFolderName", f.name);
-    ini.WriteString(svc, "LogFile", ProposedClipLogFile(u, n));
-    ini.WriteInteger(svc, "GetDay", f.days);
-    for (int p = 0; p < 7; ++p) ini.WriteInteger(svc, "Paper" + platform::IntToStr(p + 1), f.papers[p] ? 1 : 0);
-    for (size_t w = 0; w < f.keywords.size(); ++w) {
-      std::string key = "Key" + platform::IntToStr(static_cast<long long>(w + 1));
-      ini.WriteString(svc, key, f.keywords[w]);
-      if (w == 0) continue;
-      if (f.joins[w] == '-') ini.WriteInteger(svc, key + "Not", 1);
-      else if (f.joins[w] == ' ') ini.WriteInteger(svc, key + "And", 1);
+
+  {
+    // One replace: killed at any moment, the file holds the catalogue before or after.
+    platform::ProfileFile::Update update(ini);
+    for (const std::string& name : c.mine) ini.EraseSection(name);
+    for (size_t k = 0; k < folders.size(); ++k) {
+      const ClipFolder& f = folders[k];
+      const std::string& svc = sections[k];
+      ini.WriteString(svc, "Kind", "General");
+      ini.WriteString(svc, "Service", clip);
+      ini.WriteString(svc, "User", user);
+      ini.WriteString(svc, "Access", "A");
+      ini.WriteInteger(svc, "NIFTYFolder", static_cast<long long>(k + 1));
+      ini.WriteString(svc, "NIFTYFolderName", f.name);
+      ini.WriteString(svc, "LogFile", logs[k]);
+      ini.WriteInteger(svc, "GetDay", f.days);
+      for (int p = 0; p < 7; ++p) ini.WriteInteger(svc, "Paper" + platform::IntToStr(p + 1), f.papers[p] ? 1 : 0);
+      for (size_t w = 0; w < f.keywords.size(); ++w) {
+        std::string key = "Key" + platform::IntToStr(static_cast<long long>(w + 1));
+        ini.WriteString(svc, key, f.keywords[w]);
+        if (w == 0) continue;
+        if (f.joins[w] == '-') ini.WriteInteger(svc, key + "Not", 1);
+        else if (f.joins[w] == ' ') ini.WriteInteger(svc, key + "And", 1);
+      }
+      c.kept.push_back(svc);
     }
-    kept.push_back(svc);
+    // The catalogue's order: the member's old clipping services out, the imported ones at the end.
+    engine::RewriteList(ini, "NIFObject", c.kept);
+    update.Commit();
   }
-  // The catalogue's order: the member's old clipping services out, the imported ones at the end.
-  engine::RewriteList(ini, "NIFObject", kept);
+  // After the replace: a kill before this leaves the listing, and importing it
+  // again gives the same catalogue.
   platform::DeleteFile(path);
-  return true;
+  return {true, std::string()};
 }
 
 }  // namespace catalogue

@@ -22,8 +22,19 @@ bool ParseClipLog(const std::vector<std::string>& lines, std::vector<ClipFolder>
 
 // Replaces user's clipping services by the listed folders and deletes the file.
 // The whole listing is read before anything changes: a missing file raises the
-// file error, a listing cut short or a user not in [IDList] changes nothing.
-// Returns true when the services were replaced.
-bool ImportClipLog(const std::string& user);
+// file error; a listing cut short, a user not in [IDList] or a folder name that
+// cannot name a service changes nothing. No other member's service and no
+// service of another kind is touched: a folder whose "クリップ_" name another
+// section holds takes the first free "クリップ_<folder>(2)", "(3)", ... A folder
+// that one of the member's services already mirrored (same online name) keeps
+// that service's log name, so its captured articles stay its own; a new folder
+// gets the first of "U<u>CLIP<k>", "U<u>CLIP<k>_2", ... that no service names
+// and no file in the log folder has. The settings file is replaced once, before
+// the listing is deleted.
+struct ClipImportResult {
+  bool imported = false;
+  std::string why;  // when nothing changed: the warning that says why
+};
+ClipImportResult ImportClipLog(const std::string& user);
 
 }  // namespace catalogue

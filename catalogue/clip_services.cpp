@@ -4,6 +4,7 @@
 
 #include "catalogue/round_lists.h"
 #include "catalogue/service_catalogue.h"
+#include "engine/captured_logs.h"
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"
 #include "platform/clock.h"
@@ -91,6 +92,9 @@ std::optional<ClipRefusal> CheckClipInput(const platform::ProfileFile& ini, cons
   if (in.user.empty()) return refuse(ClipCheck::User, "ユーザー名を入力してください"_sj);
   if (in.folder < 1 || in.folder > 3) return refuse(ClipCheck::Folder, "フォルダ番号を指定してください"_sj);
   if (in.logFile.empty()) return refuse(ClipCheck::LogFile, "ログファイル名を入力してください"_sj);
+  // The session captures into this file of the log folder.
+  if (!engine::IsSafeNamePart(in.logFile))
+    return refuse(ClipCheck::LogFile, UnsafeFileNameWarning("「ログファイル名」"_sj));
   if (in.folderName.empty()) return refuse(ClipCheck::FolderName, "フォルダ名を入力してください"_sj);
   if (in.folderName.size() > 20)
     return refuse(ClipCheck::FolderNameLength, "フォルダ名は全角10文字以下で指定してください"_sj);
@@ -110,17 +114,20 @@ std::optional<ClipRefusal> CheckClipInput(const platform::ProfileFile& ini, cons
     if (e.size() > 20) return refuse(ClipCheck::ExpressionLength, "検索文字列が全角10文字を越えています"_sj);
   // The name becomes the service's own section.
   if (in.name.empty()) return refuse(ClipCheck::ServiceName, "サービスの名前を入力してください"_sj);
-  if (!engine::IsUsableSectionName(in.name))
-    return refuse(ClipCheck::ServiceName, engine::UnusableNameMessage(in.name));
-  // Names that differ only in letter case would share one section.
+  if (!IsUsableServiceName(in.name)) return refuse(ClipCheck::ServiceName, engine::UnusableNameMessage(in.name));
   const std::vector<std::string> names = engine::ReadList(ini, "NIFObject");
+  const std::string edited = index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
   for (size_t i = 0; i < names.size(); ++i)
-    if (static_cast<int>(i) != index && platform::EqualsIgnoreCase(names[i], in.name))
+    if (static_cast<int>(i) != index && names[i] == in.name)
       return refuse(ClipCheck::SameName, "同名のサービスが存在します"_sj);
+  // Names that differ only in letter case would share one section.
+  if (const auto twin = CaseTwinService(ini, in.name, edited))
+    return refuse(ClipCheck::SameName, CaseTwinWarning(in.name, *twin));
   return std::nullopt;
 }
 
 void SaveClipService(platform::ProfileFile& ini, const ClipInput& in, int index, const std::string& schedule) {
+  platform::ProfileFile::Update batch(ini);
   const std::string& name = in.name;
   std::vector<std::pair<std::string, std::string>> kept;
   std::string renamedFrom;
@@ -155,7 +162,8 @@ void SaveClipService(platform::ProfileFile& ini, const ClipInput& in, int index,
     if (ini.ReadString(svc, "User", "") == in.user && ini.ReadString(svc, "Service", "") == ClipPoolWord())
       ini.WriteString(svc, "Access", schedule);
   // As every other rename does: the round lists that walked the service walk it under its new name.
-  if (!renamedFrom.empty()) RenameInRoundLists(renamedFrom, name);
+  if (!renamedFrom.empty()) RenameInRoundLists(ini, renamedFrom, name);
+  batch.Commit();
 }
 
 std::string StoredClipFolderName(const platform::ProfileFile& ini, int index) {

@@ -84,8 +84,8 @@ std::optional<ClipRefusal> CheckClipInput(const platform::ProfileFile& ini, cons
 
 // Stores the record: appends a new one (index -1) or moves the one at index
 // to in.name, keeping its other keys (read marks, access date) but not the
-// keywords that were cleared, and renaming it in the round lists; then gives every clipping service of the member
-// the schedule.
+// keywords that were cleared, and renaming it in the round lists; then gives
+// every clipping service of the member the schedule. One replace of the file.
 void SaveClipService(platform::ProfileFile& ini, const ClipInput& in, int index, const std::string& schedule);
 
 // The online folder name stored in the record at index ("" when none).

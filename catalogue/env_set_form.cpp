@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/dir_sel_form.h"
+#include "catalogue/service_catalogue.h"
 #include "platform/clock.h"
 #include "platform/colors_qt.h"
 #include "platform/cp932_items_qt.h"
@@ -473,12 +474,13 @@ void TEnvSetForm::IDListClick() {
   const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   const catalogue::MemberRow& m = members_.Rows()[static_cast<std::size_t>(row)];
-  IDNameEdit->setText(platform::ToQString(m.name));
-  NIFIDEdit->setText(platform::ToQString(m.id));
-  PasswordEdit->setText(platform::ToQString(m.password));
+  // The loaded bytes, so 追加 without a change finds the same member.
+  platform::SetLoadedText(IDNameEdit, m.name);
+  platform::SetLoadedText(NIFIDEdit, m.id);
+  platform::SetLoadedText(PasswordEdit, m.password);
   PassNotSaveCheck->setChecked(m.password.empty());
   PasswordEdit->setEnabled(!PassNotSaveCheck->isChecked());
-  MailLogFileEdit->setText(platform::ToQString(m.mail));
+  platform::SetLoadedText(MailLogFileEdit, m.mail);
 }
 
 void TEnvSetForm::ClearMemberEdits() {
@@ -487,26 +489,25 @@ void TEnvSetForm::ClearMemberEdits() {
     IDList->clearSelection();
     IDList->setCurrentRow(-1);
   }
-  IDNameEdit->clear();
-  NIFIDEdit->clear();
-  PasswordEdit->clear();
-  MailLogFileEdit->clear();
+  for (QLineEdit* e : {IDNameEdit, NIFIDEdit, PasswordEdit, MailLogFileEdit}) platform::SetLoadedText(e, "");
   PassNotSaveCheck->setChecked(false);
 }
 
 void TEnvSetForm::AddButtonClick() {
   // Every field converts before the table changes.
-  const std::string name = platform::TypedText(IDNameEdit->text(), u"ユーザー名"_s);
-  const std::string id = platform::TypedText(NIFIDEdit->text(), u"NIFTY-Serve ID"_s);
-  const std::string password =
-      PassNotSaveCheck->isChecked() ? std::string() : platform::TypedText(PasswordEdit->text(), u"Password"_s);
-  const std::string mail = platform::TypedText(MailLogFileEdit->text(), u"メールのログファイル名"_s);
+  const std::string name = EditBytes(IDNameEdit);
+  const std::string id = EditBytes(NIFIDEdit);
+  const std::string password = PassNotSaveCheck->isChecked() ? std::string() : EditBytes(PasswordEdit);
+  const std::string mail = EditBytes(MailLogFileEdit);
   switch (members_.Add(name, id, password, mail)) {
     case catalogue::MemberTable::AddResult::Full:
       platform::Warn("登録数は１０個までです"_sj);
       return;
     case catalogue::MemberTable::AddResult::UnsafeId:
       platform::Warn(catalogue::UnusableMemberIdMessage(id));
+      return;
+    case catalogue::MemberTable::AddResult::UnsafeMail:
+      platform::Warn(catalogue::UnsafeFileNameWarning("「メールのログファイル名」"_sj));
       return;
     default:
       break;
@@ -541,7 +542,7 @@ void TEnvSetForm::NIFIDEditExit() {
   const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   if (platform::ToQString(members_.Rows()[static_cast<std::size_t>(row)].name) != IDNameEdit->text()) return;
-  const std::string id = platform::TypedText(NIFIDEdit->text(), u"NIFTY-Serve ID"_s);
+  const std::string id = EditBytes(NIFIDEdit);
   if (!catalogue::IsUsableMemberId(id)) {
     platform::Warn(catalogue::UnusableMemberIdMessage(id));
     return;
@@ -553,7 +554,7 @@ void TEnvSetForm::PasswordEditExit() {
   const int row = platform::SelectedRowOf(IDList);
   if (row < 0) return;
   if (platform::ToQString(members_.Rows()[static_cast<std::size_t>(row)].name) != IDNameEdit->text()) return;
-  members_.SetPassword(row, platform::TypedText(PasswordEdit->text(), u"Password"_s));
+  members_.SetPassword(row, EditBytes(PasswordEdit));
 }
 
 void TEnvSetForm::PassNotSaveCheckClick() { PasswordEdit->setEnabled(!PassNotSaveCheck->isChecked()); }

@@ -1,5 +1,7 @@
 #include "catalogue/env_settings.h"
 
+#include "catalogue/auto_pilots.h"
+
 #include "engine/captured_logs.h"
 #include "engine/codecs.h"
 #include "engine/settings_lists.h"
@@ -54,6 +56,8 @@ MemberTable::AddResult MemberTable::Add(const std::string& name, const std::stri
   // Only a new member needs room: a registered one is updated also when ten are.
   if (it == rows_.end() && Count() >= kMaxMembers) return AddResult::Full;
   if (!IsUsableMemberId(id)) return AddResult::UnsafeId;
+  // The session captures the member's mail into this file of the log folder.
+  if (!engine::IsSafeNamePart(mail)) return AddResult::UnsafeMail;
   AddResult result = AddResult::Updated;
   if (it == rows_.end()) {
     rows_.push_back(MemberRow{name, "", "", ""});
@@ -166,19 +170,10 @@ void CreateLogFolders(const platform::ProfileFile& ini, const std::string& folde
 bool PrunePilotsOfGoneMembers(platform::ProfileFile& ini) {
   const std::vector<std::string> members = engine::ReadList(ini, "IDList", "Name");
   if (members.empty()) return false;
-  bool removed = false;
-  std::vector<std::string> pilots = engine::ReadList(ini, "AutoPilotList");
-  for (std::size_t j = 0; j < pilots.size();) {
-    const std::string user = ini.ReadString("AutoPilot_" + pilots[j], "NIFId", "");
-    if (std::find(members.begin(), members.end(), user) != members.end()) {
-      ++j;
-      continue;
-    }
-    engine::RemoveListItem(ini, "AutoPilotList", static_cast<int>(j));
-    pilots.erase(pilots.begin() + static_cast<long>(j));
-    removed = true;
-  }
-  return removed;
+  return PrunePilots(ini, [&](const std::string& pilot) {
+    const std::string user = ini.ReadString(PilotSection(pilot), "NIFId", "");
+    return std::find(members.begin(), members.end(), user) == members.end();
+  });
 }
 
 bool StoreEnvSettings(platform::ProfileFile& ini, const EnvSettings& s, const std::string& oldLogFolder,

@@ -27,7 +27,7 @@ struct MemberRow {
 // The dialog's working copy of [IDList].
 class MemberTable {
  public:
-  enum class AddResult { Added, Updated, Full, UnsafeId };
+  enum class AddResult { Added, Updated, Full, UnsafeId, UnsafeMail };
 
   const std::vector<MemberRow>& Rows() const { return rows_; }
   void SetRows(std::vector<MemberRow> rows);
@@ -35,7 +35,8 @@ class MemberTable {
 
   // Adds a member, or updates the first one of the same name (exact); a new
   // member is refused while ten are registered, and any member whose ID cannot
-  // be part of a file name. An empty mail log becomes "Mail".
+  // be part of a file name, and a mail log name that is no plain file name of
+  // the log folder. An empty mail log becomes "Mail".
   AddResult Add(const std::string& name, const std::string& id, const std::string& password,
                 const std::string& mail);
   // Later rows move up by one; a row outside the table changes nothing.

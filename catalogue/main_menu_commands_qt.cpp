@@ -40,7 +40,7 @@ void Edit(const std::string& editor, const std::string& file) {
 
 void ReserveMyForum() {
   std::string user;
-  if (!ChooseUser(false, user)) return;
+  if (!ChooseOneUser(user)) return;
   QueueJob(MyForumJob(user, engine::LookupUser(user).memberId));
   platform::Inform("MyForum取得を予約しました"_sj);
 }
@@ -91,7 +91,7 @@ void TDravel::KE1Click() {
 void TDravel::MyForumMenuItemClick() { catalogue::ReserveMyForum(); }
 
 void TDravel::GetClipSetMenuItemClick() {
-  std::string user;
+  std::optional<std::string> user;
   if (!catalogue::ChooseUser(true, user)) return;
   catalogue::QueueJob(catalogue::ClipStatusJob(user));
 }
@@ -100,13 +100,13 @@ void TDravel::K5Click() {
   const std::string editor = catalogue::EditorOrWarn();
   if (editor.empty()) return;
   std::string user;
-  if (!catalogue::ChooseUser(false, user)) return;
+  if (!catalogue::ChooseOneUser(user)) return;
   catalogue::Edit(editor, catalogue::ProfileFile(engine::LookupUser(user).memberId, ".PRF"));
 }
 
 void TDravel::K6Click() {
   std::string user;
-  if (!catalogue::ChooseUser(false, user)) return;
+  if (!catalogue::ChooseOneUser(user)) return;
   const std::string id = engine::LookupUser(user).memberId;
   const catalogue::ProfileCheck check = catalogue::CheckProfileFile(catalogue::ProfileFile(id, ".prf"));
   if (check != catalogue::ProfileCheck::Ok) {

@@ -24,12 +24,12 @@ ReservationJob MyForumJob(const std::string& user, const std::string& memberId) 
            "  #MYFORUM", "  *LOG", ""}};
 }
 
-ReservationJob ClipStatusJob(const std::string& user) {
+ReservationJob ClipStatusJob(const std::optional<std::string>& user) {
   ReservationJob job{"ｸﾘｯﾋﾟﾝｸﾞｻｰﾋﾞｽ設定状況取得"_sj, {}};
-  if (user.empty()) {
+  if (!user) {
     job.lines = {"*TITLE_[ｸﾘｯﾋﾟﾝｸﾞｻｰﾋﾞｽ設定状況取得]"_sj, "  \\GetClipSet", ""};
   } else {
-    job.lines = {"$USER " + user, "  *TITLE_[ｸﾘｯﾋﾟﾝｸﾞｻｰﾋﾞｽ設定状況取得]"_sj, "  \\GetClipSet", ""};
+    job.lines = {"$USER " + *user, "  *TITLE_[ｸﾘｯﾋﾟﾝｸﾞｻｰﾋﾞｽ設定状況取得]"_sj, "  \\GetClipSet", ""};
   }
   return job;
 }

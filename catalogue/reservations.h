@@ -2,6 +2,7 @@
 // The jobs that the main menu queues for a member's next session: fetching the
 // MyForum list, fetching the clipping-service status and uploading the
 // profile; and the files that the profile and signature commands edit.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@ struct ReservationJob {
   std::vector<std::string> lines;
 };
 ReservationJob MyForumJob(const std::string& user, const std::string& memberId);
-// An empty user makes the job for whichever member's session comes first.
-ReservationJob ClipStatusJob(const std::string& user);
+// No user (nullopt) makes the job for whichever member's session comes first.
+ReservationJob ClipStatusJob(const std::optional<std::string>& user);
 ReservationJob ProfileUploadJob(const std::string& user, const std::string& memberId);
 
 // UploadFileFolder + member ID + ext (".PRF" to edit, ".prf" to upload; file

@@ -1,5 +1,7 @@
 #include "catalogue/round_lists.h"
 
+#include "catalogue/auto_pilots.h"
+
 #include "engine/catalog.h"
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"
@@ -16,22 +18,6 @@ const char* const kPrefix = "AccessPatern_";
 std::function<void()>& PilotListRefresh() {
   static std::function<void()> refresh;
   return refresh;
-}
-
-// Takes every key equal to value out of a list, later keys moving down.
-// Returns how many remain.
-std::size_t RemoveAll(platform::ProfileFile& ini, const std::string& section,
-                      const std::function<bool(const std::string&)>& matches) {
-  std::vector<std::string> items = engine::ReadList(ini, section);
-  for (std::size_t i = 0; i < items.size();) {
-    if (matches(items[i])) {
-      engine::RemoveListItem(ini, section, static_cast<int>(i));
-      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
-  return items.size();
 }
 
 }  // namespace
@@ -102,6 +88,7 @@ std::vector<std::string> PruneServiceList(const std::vector<std::string>& pool,
 void DeleteRoundList(const std::string& name) {
   {
     platform::ProfileFile ini = platform::OpenSettings();
+    platform::ProfileFile::Update batch(ini);
     ini.EraseSection(RoundListSection(name));
     const std::vector<std::string> names = engine::ReadList(ini, kNames);
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -109,10 +96,8 @@ void DeleteRoundList(const std::string& name) {
       engine::RemoveListItem(ini, kNames, static_cast<int>(i));  // kept even when it empties
       break;
     }
-    const std::size_t left = RemoveAll(ini, "AutoPilotList", [&](const std::string& pilot) {
-      return ini.ReadString("AutoPilot_" + pilot, "RoundList", "") == name;
-    });
-    if (left == 0) ini.EraseSection("AutoPilotList");
+    PrunePilots(ini, [&](const std::string& pilot) { return ini.ReadString(PilotSection(pilot), "RoundList", "") == name; });
+    batch.Commit();
   }
   if (PilotListRefresh()) PilotListRefresh()();
 }

@@ -1,10 +1,14 @@
 #include "catalogue/service_catalogue.h"
 
+#include <algorithm>
+
+#include "catalogue/auto_pilots.h"
 #include "catalogue/clip_reservations.h"
 #include "catalogue/round_lists.h"
 #include "engine/captured_logs.h"
 #include "engine/catalog.h"
 #include "engine/codecs.h"
+#include "engine/section_names.h"
 #include "engine/settings_lists.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -17,7 +21,6 @@ using platform::IntToStr;
 namespace {
 
 const char* const kNIFObject = "NIFObject";
-const char* const kPilots = "AutoPilotList";
 
 const char* YesNo(bool b) { return b ? "yes" : "no"; }
 
@@ -183,6 +186,17 @@ std::string UnsafeFileNameWarning(const std::string& field) {
   return field + "に「/」は使えません。また「.」「..」だけの名前にはできません"_sj;
 }
 
+bool IsPoolWord(const std::string& name) { return name == ClipPoolWord() || name == BillingPoolWord(); }
+
+bool IsUsableServiceName(const std::string& name) { return engine::IsUsableSectionName(name) && !IsPoolWord(name); }
+
+std::optional<std::string> CaseTwinService(const platform::ProfileFile& ini, const std::string& name,
+                                           const std::string& except) {
+  for (const std::string& n : engine::ReadList(ini, kNIFObject))
+    if (n != name && n != except && platform::EqualsIgnoreCase(n, name)) return n;
+  return std::nullopt;
+}
+
 int RegisterServiceName(const std::string& name, const std::string& renaming) {
   platform::ProfileFile ini = platform::OpenSettings();
   const std::vector<std::string> names = engine::ReadList(ini, kNIFObject);
@@ -192,17 +206,58 @@ int RegisterServiceName(const std::string& name, const std::string& renaming) {
     if (platform::MessageBox(platform::MsgKind::Warning, platform::MsgButtons::OkCancel,
                              OverwriteQuestion(name, word)) != platform::MsgAnswer::Ok)
       return 0;
+    // The overwritten folder goes offline as a deleted one does.
+    if (ini.ReadString(name, "Service", "") == ClipPoolWord())
+      ReserveClipRelease(ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "User", ""));
     ini.EraseSection(name);
     return -1;
   }
   // Section names ignore case: another service spelt so would share its keys.
-  for (const std::string& n : names) {
-    if (n == renaming || !platform::EqualsIgnoreCase(n, name)) continue;
-    platform::Warn(CaseTwinWarning(name, n));
+  if (const auto twin = CaseTwinService(ini, name, renaming)) {
+    platform::Warn(CaseTwinWarning(name, *twin));
     return 0;
   }
   engine::AppendListItem(ini, kNIFObject, name);
   return 1;
+}
+
+int AddService(const std::string& name, const ServiceKeyWriter& write) {
+  platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update batch(ini);
+  const int r = RegisterServiceName(name);
+  if (r == 0) return 0;
+  write(ini, name);
+  batch.Commit();
+  return r;
+}
+
+EditedService StoreEditedService(const std::string& old, const std::string& now, bool copyKeys,
+                                 const ServiceKeyWriter& write) {
+  platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update batch(ini);
+  EditedService result;
+  if (now == old) {
+    write(ini, old);
+    batch.Commit();
+    result.stored = true;
+    return result;
+  }
+  const bool sameSection = platform::EqualsIgnoreCase(old, now);
+  const int r = RegisterServiceName(now, old);
+  if (r == 0) return result;
+  if (sameSection) {
+    engine::RenameSection(ini, old, now);
+  } else if (copyKeys) {
+    CopyIniSection(ini, old, now);
+    ini.EraseSection(old);
+  }
+  write(ini, now);
+  RenameInRoundLists(ini, old, now);
+  EraseServiceEntries(ini, old, sameSection);
+  batch.Commit();
+  result.stored = result.renamed = true;
+  result.overwrote = r == -1;
+  return result;
 }
 
 void CopyIniSection(platform::ProfileFile& ini, const std::string& source, const std::string& destination) {
@@ -210,8 +265,9 @@ void CopyIniSection(platform::ProfileFile& ini, const std::string& source, const
     ini.WriteString(destination, key, ini.ReadString(source, key, ""));
 }
 
-void RenameInRoundLists(const std::string& from, const std::string& to) {
-  platform::ProfileFile ini = platform::OpenSettings();
+void RenameInRoundLists(platform::ProfileFile& ini, const std::string& from, const std::string& to) {
+  // A round list's pool word stands for services of a kind, not for a service of that name.
+  if (IsPoolWord(from)) return;
   for (const std::string& list : engine::ReadList(ini, "AccessPatern")) {
     const std::string section = RoundListSection(list);
     const long long count = ini.ReadInteger(section, "Count", 0);
@@ -220,8 +276,14 @@ void RenameInRoundLists(const std::string& from, const std::string& to) {
   }
 }
 
-void DeleteServiceEntries(const std::string& name, bool keepSection) {
+void DeleteServiceEntries(const std::string& name) {
   platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update batch(ini);
+  EraseServiceEntries(ini, name);
+  batch.Commit();
+}
+
+void EraseServiceEntries(platform::ProfileFile& ini, const std::string& name, bool keepSection) {
   if (!keepSection) {
     if (ini.ReadString(name, "Service", "") == ClipPoolWord())
       ReserveClipRelease(ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "User", ""));
@@ -233,8 +295,11 @@ void DeleteServiceEntries(const std::string& name, bool keepSection) {
     engine::RemoveListItem(ini, kNIFObject, static_cast<int>(i));
     break;
   }
+  // A round list's pool word stands for services of a kind, not for a service of that name.
+  if (IsPoolWord(name)) return;
 
   std::vector<std::string> lists = engine::ReadList(ini, "AccessPatern");
+  std::vector<std::string> emptied;
   for (std::size_t k = 0; k < lists.size();) {
     const std::string list = lists[k];
     const std::string section = RoundListSection(list);
@@ -259,25 +324,21 @@ void DeleteServiceEntries(const std::string& name, bool keepSection) {
       continue;
     }
     ini.EraseSection(section);
-    std::vector<std::string> pilots = engine::ReadList(ini, kPilots);
-    for (std::size_t p = 0; p < pilots.size();) {
-      if (ini.ReadString("AutoPilot_" + pilots[p], "RoundList", "") == list) {
-        engine::RemoveListItem(ini, kPilots, static_cast<int>(p));
-        pilots.erase(pilots.begin() + static_cast<std::ptrdiff_t>(p));
-      } else {
-        ++p;
-      }
-    }
-    if (pilots.empty()) ini.EraseSection(kPilots);
+    emptied.push_back(list);
     engine::RemoveListItem(ini, "AccessPatern", static_cast<int>(k));
     lists.erase(lists.begin() + static_cast<std::ptrdiff_t>(k));
   }
+  PrunePilots(ini, [&](const std::string& pilot) {
+    const std::string list = ini.ReadString(PilotSection(pilot), "RoundList", "");
+    return std::find(emptied.begin(), emptied.end(), list) != emptied.end();
+  });
   if (lists.empty()) ini.EraseSection("AccessPatern");
   else ini.WriteInteger("AccessPatern", "Count", static_cast<long long>(lists.size()));
 }
 
 bool MoveService(const std::string& name, const std::string& kind, int direction) {
   platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update batch(ini);
   const std::vector<std::string> names = engine::ReadList(ini, kNIFObject);
   const long long n = static_cast<long long>(names.size());
   long long i = 0;
@@ -286,6 +347,7 @@ bool MoveService(const std::string& name, const std::string& kind, int direction
   for (long long j = i + direction; j >= 0 && j < n; j += direction) {
     if (ini.ReadString(names[static_cast<std::size_t>(j)], "Kind", "") != kind) continue;
     engine::SwapListItems(ini, kNIFObject, static_cast<int>(i), static_cast<int>(j));
+    batch.Commit();
     return true;
   }
   return false;

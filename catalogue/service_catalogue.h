@@ -4,6 +4,7 @@
 // deletion over round lists and auto-pilots, renaming inside round lists and
 // moving a service among those of its kind. No window here; the questions and
 // warnings go through platform/messages.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,26 +58,63 @@ void MakePatioFolder(const platform::ProfileFile& ini);
 void MakeHPFolder(const platform::ProfileFile& ini);
 std::string HPFolder(const platform::ProfileFile& ini);  // LogFileFolder + "HP/"
 
+// Whether a name may be a service's: a usable section name (decision on the
+// program's own sections) that is no pool word of the round lists, which
+// stand for the member's clipping services and billing service.
+bool IsUsableServiceName(const std::string& name);
+bool IsPoolWord(const std::string& name);
+
+// The service other than `except` whose name equals name ignoring letter case
+// but not exactly: the section it would share.
+std::optional<std::string> CaseTwinService(const platform::ProfileFile& ini, const std::string& name,
+                                           const std::string& except);
+
 // Registers a new service name. 1: new, appended to [NIFObject]; -1: a service
 // of that name existed and the member agreed to overwrite it (its section is
-// erased, its place kept); 0: declined or refused. A name that only differs
-// in letter case from another service would share that service's section and
-// is refused with a warning; `renaming` is the service being renamed, whose
-// own section it may share.
+// erased, its place kept, and a clipping service's folder release queued);
+// 0: declined or refused. A name that only differs in letter case from
+// another service would share that service's section and is refused with a
+// warning; `renaming` is the service being renamed, whose own section it may
+// share. Its writes join the caller's batch.
 int RegisterServiceName(const std::string& name, const std::string& renaming = "");
+
+// Writes the keys of one service into [section].
+using ServiceKeyWriter = std::function<void(platform::ProfileFile& ini, const std::string& section)>;
+
+// Adding a service: registers the name and writes its keys, in one replace of
+// the settings file. Returns RegisterServiceName's answer (nothing is written for 0).
+int AddService(const std::string& name, const ServiceKeyWriter& write);
+
+// After OK on an edited service, in one replace of the settings file: the same
+// name rewrites its keys; another name registers it, moves the keys (copyKeys:
+// the old section is copied, else the new one starts afresh), renames it in
+// the round lists and takes the old name out. A name that differs only in
+// letter case is the same section to the file, so every key stays and is only
+// spelt anew.
+struct EditedService {
+  bool stored = false;      // false: the member declined the overwrite, nothing changed
+  bool renamed = false;     // the service now has the new name
+  bool overwrote = false;   // another service of the new name was overwritten
+};
+EditedService StoreEditedService(const std::string& old, const std::string& now, bool copyKeys,
+                                 const ServiceKeyWriter& write);
 
 // Copies every key of [source], with its value, into [destination].
 void CopyIniSection(platform::ProfileFile& ini, const std::string& source, const std::string& destination);
 
-// Replaces every member `from` by `to` in all round lists.
-void RenameInRoundLists(const std::string& from, const std::string& to);
+// Replaces every member `from` by `to` in all round lists; a pool word is no
+// service's and is left alone. Joins the caller's batch.
+void RenameInRoundLists(platform::ProfileFile& ini, const std::string& from, const std::string& to);
 
 // The deletion cascade: the clipping release job for a clipping service, the
-// section, the [NIFObject] key, every round-list member of that name; a
-// round list that this emptied goes with the auto-pilots that walk it. A list
-// that had no members before is left alone. keepSection: the section is
-// another spelling of a renamed service's own and stays, with no release job.
-void DeleteServiceEntries(const std::string& name, bool keepSection = false);
+// section, the [NIFObject] key, every round-list member of that name (never a
+// pool word); a round list that this emptied goes with the auto-pilots that
+// walk it. A list that had no members before is left alone. keepSection: the
+// section is another spelling of a renamed service's own and stays, with no
+// release job. EraseServiceEntries joins the caller's batch;
+// DeleteServiceEntries is one replace of the settings file.
+void EraseServiceEntries(platform::ProfileFile& ini, const std::string& name, bool keepSection = false);
+void DeleteServiceEntries(const std::string& name);
 
 // Moves `name` one place up (-1) or down (+1) among the services of `kind` in
 // [NIFObject]; false when there is no such neighbour.

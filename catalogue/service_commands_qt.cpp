@@ -27,8 +27,6 @@ namespace catalogue {
 
 namespace {
 
-using Writer = std::function<void(platform::ProfileFile& ini, const std::string& section)>;
-
 const char* KindOfPage(int page) {
   switch (page) {
     case kGeneralPage: return engine::kKindGeneral;
@@ -59,34 +57,12 @@ void CloseBrowserOnOverwritten(int registered, const std::string& name) {
   if (registered == -1) CloseBrowserOn(name);
 }
 
-// After OK on an edited service: the same name rewrites its keys; another
-// name registers it, moves the keys (forum and PATIO copy the old section;
-// HP and General start afresh), renames it in the round lists and takes the
-// old name out. A name that differs only in letter case is the same section
-// to the file, so every key stays and is only spelt anew.
-void StoreEdited(const std::string& old, const std::string& now, bool copyKeys, const Writer& write) {
-  if (now == old) {
-    platform::ProfileFile ini = platform::OpenSettings();
-    write(ini, old);
-    return;
-  }
-  const bool sameSection = platform::EqualsIgnoreCase(old, now);
-  const int r = RegisterServiceName(now, old);
-  if (r == 0) return;
-  {
-    platform::ProfileFile ini = platform::OpenSettings();
-    if (sameSection) {
-      engine::RenameSection(ini, old, now);
-    } else if (copyKeys) {
-      CopyIniSection(ini, old, now);
-      ini.EraseSection(old);
-    }
-    write(ini, now);
-  }
-  RenameInRoundLists(old, now);
-  DeleteServiceEntries(old, sameSection);
+// After OK on an edited service; see StoreEditedService.
+void StoreEdited(const std::string& old, const std::string& now, bool copyKeys, const ServiceKeyWriter& write) {
+  const EditedService r = StoreEditedService(old, now, copyKeys, write);
+  if (!r.renamed) return;
   CloseBrowserOn(old);
-  CloseBrowserOnOverwritten(r, now);
+  CloseBrowserOnOverwritten(r.overwrote ? -1 : 1, now);
   if (TDravel* main = MainWindow()) main->ReloadServiceLists();
   RefreshPilotList();
 }
@@ -159,12 +135,11 @@ void AddForumService(TDravel& main) {
   ShowScheduleText(d.Schedule, d);
   if (!d.ShowModal()) return;
   const ForumEntry e = d.Result;
-  const int r = RegisterServiceName(e.name);
+  const int r = AddService(
+      e.name, [&](platform::ProfileFile& ini, const std::string& section) { WriteForumKeys(ini, section, e, true); });
   if (r == 0) return;
   AddRowWhenNew(main, kForumPage, r, e.name);
-  platform::ProfileFile ini = platform::OpenSettings();
-  WriteForumKeys(ini, e.name, e, true);
-  if (e.ownFolder) MakeForumFolder(ini, e.logBase);
+  if (e.ownFolder) MakeForumFolder(platform::OpenSettings(), e.logBase);
   CloseBrowserOnOverwritten(r, e.name);
 }
 
@@ -174,13 +149,10 @@ void AddPatioService(TDravel& main) {
   ShowScheduleText(d.Schedule, d);
   if (!d.ShowModal()) return;
   const PatioEntry e = d.Result;
-  const int r = RegisterServiceName(e.name);
-  platform::ProfileFile ini = platform::OpenSettings();
-  if (r != 0) {
-    AddRowWhenNew(main, kPatioPage, r, e.name);
-    WritePatioKeys(ini, e.name, e, true);
-  }
-  MakePatioFolder(ini);
+  const int r = AddService(
+      e.name, [&](platform::ProfileFile& ini, const std::string& section) { WritePatioKeys(ini, section, e, true); });
+  AddRowWhenNew(main, kPatioPage, r, e.name);
+  MakePatioFolder(platform::OpenSettings());
   CloseBrowserOnOverwritten(r, e.name);
 }
 
@@ -190,13 +162,10 @@ void AddHPService(TDravel& main) {
   SetFieldText(d.HPFolderNameEdit, HPFolder(platform::OpenSettings()));
   if (!d.ShowModal()) return;
   const HPEntry e = d.Result;
-  const int r = RegisterServiceName(e.name);
-  platform::ProfileFile ini = platform::OpenSettings();
-  if (r != 0) {
-    AddRowWhenNew(main, kHPPage, r, e.name);
-    WriteHPKeys(ini, e.name, e);
-  }
-  MakeHPFolder(ini);
+  const int r =
+      AddService(e.name, [&](platform::ProfileFile& ini, const std::string& section) { WriteHPKeys(ini, section, e); });
+  AddRowWhenNew(main, kHPPage, r, e.name);
+  MakeHPFolder(platform::OpenSettings());
   CloseBrowserOnOverwritten(r, e.name);
 }
 
@@ -210,11 +179,10 @@ void AddGeneralService(TDravel& main) {
     if (Extensions().addClipService) Extensions().addClipService(main, e.name);
     return;
   }
-  const int r = RegisterServiceName(e.name);
+  const int r = AddService(
+      e.name, [&](platform::ProfileFile& ini, const std::string& section) { WriteGeneralKeys(ini, section, e); });
   if (r == 0) return;
   AddRowWhenNew(main, kGeneralPage, r, e.name);
-  platform::ProfileFile ini = platform::OpenSettings();
-  WriteGeneralKeys(ini, e.name, e);
   CloseBrowserOnOverwritten(r, e.name);
 }
 

@@ -87,7 +87,7 @@ void SetComboText(QComboBox* combo, const std::string& cp932) { combo->setEditTe
 // Decision checks on a name that becomes a settings section: a warning and false when refused.
 bool UsableServiceName(const QLineEdit* edit, const QString& caption, std::string& name) {
   name = platform::FieldBytes(edit, caption);
-  if (engine::IsUsableSectionName(name)) return true;
+  if (catalogue::IsUsableServiceName(name)) return true;
   platform::Warn(engine::UnusableNameMessage(name));
   return false;
 }

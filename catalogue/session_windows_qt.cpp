@@ -7,6 +7,7 @@
 #include "catalogue/main_window_form.h"
 #include "catalogue/pad_analysis_form.h"
 #include "engine/pilot_session.h"
+#include "platform/messages.h"
 
 namespace catalogue {
 
@@ -79,7 +80,14 @@ bool AppSessionWindows::ShowPadAnalysis(const std::vector<std::string>& commandL
 }
 
 void AppSessionWindows::ImportClipSet() {
-  if (ImportClipLog(engine::Session().SessionUser)) ReloadServiceLists();
+  const ClipImportResult r = ImportClipLog(engine::Session().SessionUser);
+  if (r.imported) {
+    ReloadServiceLists();
+    return;
+  }
+  // The terminal waits for the answer: the warning opens once the request has been answered.
+  if (TDravel* main = Main()) QTimer::singleShot(0, main, [why = r.why] { platform::Warn(why); });
+  else platform::Warn(r.why);
 }
 
 void AppSessionWindows::CloseAfterSession() {

@@ -70,8 +70,8 @@ void TUserSelectForm::UserNameComboChange() {
   if (!UserNameCombo->currentText().isEmpty()) AllUserCheck->setChecked(false);
 }
 
-std::string TUserSelectForm::UserName() const {
-  if (AllUsers()) return "";
+std::optional<std::string> TUserSelectForm::UserName() const {
+  if (AllUsers()) return std::nullopt;
   return platform::ComboBytes(UserNameCombo, u"ユーザー名"_s);
 }
 
@@ -94,11 +94,18 @@ namespace catalogue {
 
 UserChooser ChooseUser = ChooseUserModal;
 
-bool ChooseUserModal(bool allUsers, std::string& user) {
+bool ChooseUserModal(bool allUsers, std::optional<std::string>& user) {
   TUserSelectForm form;
   form.AllUserCheck->setVisible(allUsers);
   if (form.exec() != QDialog::Accepted) return false;
   user = form.UserName();
+  return true;
+}
+
+bool ChooseOneUser(std::string& user) {
+  std::optional<std::string> chosen;
+  if (!ChooseUser(false, chosen) || !chosen) return false;
+  user = *chosen;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // "ユーザー名指定": the member chooser of the reservation commands.
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -22,8 +23,9 @@ class TUserSelectForm : public QDialog {
   // and the chooser stays open.
   void Button1Click();
 
-  // The chosen member (CP932, as stored), "" when every member was chosen.
-  std::string UserName() const;
+  // The chosen member (CP932, as stored), nullopt when every member was chosen
+  // (a member may well be named "").
+  std::optional<std::string> UserName() const;
   bool AllUsers() const;
 
   QLabel* Label1 = nullptr;
@@ -36,9 +38,11 @@ class TUserSelectForm : public QDialog {
 namespace catalogue {
 
 // Shows the chooser modally (AllUserCheck shown only when allUsers); true after
-// OK with user := the name, "" for every member. Tests replace it.
-using UserChooser = std::function<bool(bool allUsers, std::string& user)>;
+// OK with user := the name, nullopt for every member. Tests replace it.
+using UserChooser = std::function<bool(bool allUsers, std::optional<std::string>& user)>;
 extern UserChooser ChooseUser;
-bool ChooseUserModal(bool allUsers, std::string& user);
+bool ChooseUserModal(bool allUsers, std::optional<std::string>& user);
+// The one member chosen where the chooser offers no "every member".
+bool ChooseOneUser(std::string& user);
 
 }  // namespace catalogue

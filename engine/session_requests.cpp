@@ -98,7 +98,7 @@ void MailReadNotice(PokeContext& c) {
   }
 }
 
-void MailLogFileRequest(PokeContext& c) { c.Answer(c.s.SessionMailLog); }
+void MailLogFileRequest(PokeContext& c) { c.Answer(CheckedNamePart(c.s.SessionMailLog)); }
 
 void MailDeleteRequest(PokeContext& c) { c.Answer(Setting(c, "MailDelete", "no")); }
 
@@ -122,11 +122,12 @@ void CompleteNotice(PokeContext& c) {
   c.ui.ReloadServiceLists();
 }
 
-// A PATIO's log name becomes part of the capture path below the log folder
-// (other services name a file relative to it, or a full path of their own).
+// A PATIO's and a clipping service's log name become part of the capture path
+// below the log folder (other services name a file relative to it, or a full
+// path of their own).
 void LogFileRequest(PokeContext& c) {
   std::string name = Cur(c, "LogFile");
-  if (Cur(c, "Kind") == kKindPatio) CheckedNamePart(name);
+  if (Cur(c, "Kind") == kKindPatio || Cur(c, "Service") == "クリッピングサービス"_sj) CheckedNamePart(name);
   c.Answer(name);
 }
 
@@ -242,9 +243,14 @@ void RoomReadNotice(PokeContext& c) {
 // ---------------------------------------------------------------- clipping
 
 void ClipNameRequest(PokeContext& c) { c.Answer(ClipSlot(c, 8).folderName); }
-void ClipLogFileRequest(PokeContext& c) { c.Answer(ClipSlot(c, 11).logFile); }
+// The log name becomes a file name in the log folder.
+void ClipLogFileRequest(PokeContext& c) { c.Answer(CheckedNamePart(ClipSlot(c, 11).logFile)); }
 
-void GetClipSetRequest(PokeContext& c) { c.ui.ImportClipSet(); }
+void GetClipSetRequest(PokeContext& c) {
+  c.ui.ImportClipSet();
+  // The import numbers the folders anew: the clipping requests that follow go by the new numbers.
+  FillClipFolderTable(c.s, c.ini);
+}
 
 void ClipReadNotice(PokeContext& c) {
   std::string name = c.word.size() > 9 ? c.word.substr(9) : std::string();

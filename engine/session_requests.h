@@ -24,6 +24,10 @@ struct PokeContext {
 
 using RequestHandler = void (*)(PokeContext&);
 
+// ClipFolderTable from the session member's clipping services: slot k holds
+// the folder numbered k (session_start.cpp).
+void FillClipFolderTable(PilotSession& s, const platform::ProfileFile& ini);
+
 // The conversation, the sequencer and the end (pilot_session.cpp).
 void StatusTextRequest(PokeContext& c);
 void VersionRequest(PokeContext& c);

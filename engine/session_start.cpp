@@ -10,6 +10,7 @@
 #include "engine/pilot_session.h"
 #include "engine/reservation_queue.h"
 #include "engine/session_lock.h"
+#include "engine/session_requests.h"
 #include "engine/users.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -19,14 +20,6 @@
 #include "platform/text.h"
 
 namespace engine {
-
-namespace {
-
-bool HasErrorLine(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines)
-    if (line.compare(0, 5, "ERROR") == 0) return true;
-  return false;
-}
 
 void FillClipFolderTable(PilotSession& s, const platform::ProfileFile& ini) {
   // A slot left over from an earlier session would name another member's folder.
@@ -38,6 +31,14 @@ void FillClipFolderTable(PilotSession& s, const platform::ProfileFile& ini) {
     if (k < 0 || k >= static_cast<long long>(s.ClipFolderTable.size())) continue;
     s.ClipFolderTable[k] = ClipFolder{ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "LogFile", "")};
   }
+}
+
+namespace {
+
+bool HasErrorLine(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    if (line.compare(0, 5, "ERROR") == 0) return true;
+  return false;
 }
 
 // Steps of the start after the lock; false when the start gives up.

@@ -400,13 +400,16 @@ void TerminalScript::WalkClipping() {
 }
 
 void TerminalScript::WalkClipService() {
-  // A clipping service named in the round list: its log name ends with its folder number.
+  // A clipping service named in the round list: the session's clip folder
+  // slots tell which folder captures into its log.
   std::string logName = Ask("LogFile");
-  std::size_t at = logName.rfind("CLIP");
-  auto n = at == std::string::npos ? std::vector<int>{} : NumberList(logName.substr(at + 4));
+  if (logName.empty()) return;
+  std::string name;
+  for (int k = 1; k <= 3 && name.empty(); ++k)
+    if (Ask("ClipLogFile" + std::to_string(k)) == logName) name = Ask("ClipName" + std::to_string(k));
   auto folders = svc_.ClipFolders(member_);
-  if (n.empty() || n[0] < 1 || n[0] > static_cast<int>(folders.size())) return;
-  const std::string& name = folders[n[0] - 1].name;
+  if (name.empty() || std::none_of(folders.begin(), folders.end(), [&](const ClipFolder& f) { return f.name == name; }))
+    return;
   std::string file = svc_.Path("clip/" + platform::AsciiUpper(member_) + "/" + name + ".txt");
   if (CaptureNewMessages(file, "CLIP/" + name, LogFolder() + logName) > 0) Say("Complete");
 }

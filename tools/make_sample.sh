@@ -41,7 +41,7 @@ Mail0=Mail
 Count=8
 0=メール
 1=お知らせ
-2=課金情報
+2=太郎の課金情報
 3=テストフォーラム
 4=パソコンフォーラム
 5=花子のパティオ
@@ -59,7 +59,7 @@ Service=お知らせ
 Access=A
 RoundService=no
 LogFile=NEWS
-[課金情報]
+[太郎の課金情報]
 Kind=General
 Service=課金情報
 Access=A

@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -354,6 +356,7 @@ TEST_F(ClipFormTest, AnOnlineChangeQueuesTheReleaseOfTheStoredFolderThenTheNewSe
 
 TEST_F(ClipFormTest, ChoosingAMemberAndFolderThatHaveAServiceEditsIt) {
   StoreHanakosFolder();
+  Ini().WriteString("経済"_sj, "LogFile", "MYCLIP");  // the service's own log name, not the proposal
   TClipForm d;
   d.PrepareNew("新しい"_sj);
   d.UserNameCombo->setEditText(u"花子"_s);
@@ -362,7 +365,7 @@ TEST_F(ClipFormTest, ChoosingAMemberAndFolderThatHaveAServiceEditsIt) {
   EXPECT_EQ(d.ClipServiceIndex, 1);
   EXPECT_EQ(T(d.ServiceNameEdit), "経済"_sj);
   EXPECT_EQ(T(d.KeyEdit[6]), "中東"_sj);
-  EXPECT_EQ(T(d.LogFileEdit), "U1CLIP2");
+  EXPECT_EQ(T(d.LogFileEdit), "MYCLIP");
   // Another folder: back to the defaults and the new name.
   d.Folder1Radio->setChecked(true);
   EXPECT_EQ(d.ClipServiceIndex, -1);
@@ -376,6 +379,31 @@ TEST_F(ClipFormTest, ChoosingAMemberAndFolderThatHaveAServiceEditsIt) {
   // Loading changed the fields, so OK treats it as a changed edit.
   EXPECT_EQ(rec_.Texts("box"), (Lines{"クリッピングサービス設定変更を予約しますか"_sj}));
   EXPECT_EQ(engine::ReadList(Ini(), "NIFObject"), (Lines{"メール"_sj, "経済"_sj}));
+}
+
+// Tabbing into the days list makes a row current: that is no choice of days.
+TEST_F(ClipFormTest, FocusOnTheDaysListChangesNothingAndAnArrowKeyChooses) {
+  StoreHanakosFolder();
+  {
+    TClipForm d;
+    d.PrepareEdit("経済"_sj);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(d.GetDayList, &in);
+    EXPECT_EQ(T(d.GetDayEdit), "5");
+    EXPECT_FALSE(d.ClipChanged);
+    d.OKButtonClick();
+    ASSERT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(rec_.calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(env_.Home() + "MARVOLI.CMD"));
+  }
+  TClipForm d;
+  d.PrepareEdit("経済"_sj);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(d.GetDayList, &in);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(d.GetDayList, &down);
+  EXPECT_EQ(T(d.GetDayEdit), "2");
+  EXPECT_TRUE(d.ClipChanged);
 }
 
 TEST_F(ClipFormTest, HandlersRunWhenTheCodeChangesAControl) {

@@ -302,6 +302,29 @@ TEST_F(EnvSetFormTest, AMemberIdUnsafeInAFileNameIsRefused) {
   });
 }
 
+// A name with an NEC-row character (87 90) shows as the same glyph as 81 E0:
+// the row keeps its loaded bytes, so 追加 updates it instead of adding another.
+TEST_F(EnvSetFormTest, AMemberRowKeepsItsBytesAndItsMailLogIsAPlainFileName) {
+  const std::string nec = std::string("a") + "\x87\x90";
+  Given(Header() + "\n[IDList]\nCount=1\nName0=" + nec + "\nID0=A1\nMail0=M1\n");
+  RunSettings([&](TEnvSetForm& f) {
+    Select(f, 0);
+    f.NIFIDEdit->setText(u"A2"_s);
+    f.AddButtonClick();
+    EXPECT_EQ(f.Members().Rows(), (std::vector<catalogue::MemberRow>{{nec, "A2", "", "M1"}}));
+    EXPECT_EQ(Names(f), std::vector<std::string>{nec});
+    for (const QString& bad : {u"../M"_s, u".."_s, u"."_s, u"a/b"_s}) {
+      Select(f, 0);
+      f.MailLogFileEdit->setText(bad);
+      f.AddButtonClick();
+    }
+    EXPECT_EQ(f.Members().Rows(), (std::vector<catalogue::MemberRow>{{nec, "A2", "", "M1"}}));
+    EXPECT_EQ(messages_.Texts("box"),
+              std::vector<std::string>(4, "「メールのログファイル名」に「/」は使えません。また「.」「..」だけの名前にはできません"_sj));
+    f.reject();
+  });
+}
+
 TEST_F(EnvSetFormTest, TheColumnCountMustBeOneToFour) {
   Given(Header());
   for (const QString& bad : {u"0"_s, u"5"_s, u"x"_s, QString()}) {

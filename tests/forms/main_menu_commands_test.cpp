@@ -57,8 +57,12 @@ class MainMenuCommands : public ::testing::Test {
     Given("[Marvoli]\nApp=26/01/05\nVersion=1.17\nOpening=no\nLogFileFolder=" + logs_ + "\nUploadFileFolder=" + up_ +
           "\n\n[IDList]\nCount=2\nName0="_sj + "太郎"_sj + "\nID0=ABC01234\nName1=hana\nID1=XYZ00001\n");
     // The chooser answers with `choice_`, or cancels when it is unset.
-    catalogue::ChooseUser = [this](bool allUsers, std::string& user) {
+    catalogue::ChooseUser = [this](bool allUsers, std::optional<std::string>& user) {
       asked_.push_back(allUsers);
+      if (everyMember_) {
+        user.reset();
+        return true;
+      }
       if (!choice_) return false;
       user = *choice_;
       return true;
@@ -87,6 +91,7 @@ class MainMenuCommands : public ::testing::Test {
   platform::ScopedMessageRecorder messages_;
   std::unique_ptr<TDravel> window_;
   std::optional<std::string> choice_;
+  bool everyMember_ = false;
   std::vector<bool> asked_;
   std::string logs_, up_;
 };
@@ -96,9 +101,9 @@ TEST_F(MainMenuCommands, EachReservationQueuesExactlyItsBlockAndIndexLines) {
   Window().MyForumMenuItemClick();
   EXPECT_EQ(messages_.Texts("box"), std::vector<std::string>{"MyForum取得を予約しました"_sj});
   Window().GetClipSetMenuItemClick();
-  choice_ = "";  // every member
+  everyMember_ = true;
   Window().GetClipSetMenuItemClick();
-  choice_ = "太郎"_sj;
+  everyMember_ = false;
   Profile("");
   Window().K6Click();
   EXPECT_EQ(asked_, (std::vector<bool>{false, true, true, false}));
@@ -113,6 +118,21 @@ TEST_F(MainMenuCommands, EachReservationQueuesExactlyItsBlockAndIndexLines) {
   EXPECT_EQ(Read("MARVOLI.CMJ"), Crlf("ABC01234 の My Forum取得\n8\n"_sj + "ｸﾘｯﾋﾟﾝｸﾞｻｰﾋﾞｽ設定状況取得\n4\n"_sj +
                                       "ｸﾘｯﾋﾟﾝｸﾞｻｰﾋﾞｽ設定状況取得\n3\n"_sj + "ABC01234 のﾌﾟﾛﾌｨｰﾙｱｯﾌﾟﾛｰﾄﾞ予約\n9\n"_sj));
   EXPECT_EQ(messages_.Texts("box").back(), "プロフィールアップロードを予約しました"_sj);
+}
+
+// A member may be named "": choosing that member is no choice of every member.
+TEST_F(MainMenuCommands, AMemberWithAnEmptyNameGetsAClipStatusJobOfTheirOwn) {
+  choice_ = "";
+  Window().GetClipSetMenuItemClick();
+  EXPECT_EQ(Read("MARVOLI.CMD"), Crlf("$USER \n  *TITLE_[ｸﾘｯﾋﾟﾝｸﾞｻｰﾋﾞｽ設定状況取得]\n"_sj + "  \\GetClipSet\n\n"));
+  Given("[IDList]\nCount=2\nName0=\nID0=ABC01234\nName1=hana\nID1=XYZ00001\n");
+  TUserSelectForm f;
+  f.AllUserCheck->setVisible(true);
+  f.UserNameCombo->setCurrentIndex(0);
+  f.Button1Click();
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  EXPECT_FALSE(f.AllUsers());
+  EXPECT_EQ(f.UserName(), std::optional<std::string>(""));
 }
 
 TEST_F(MainMenuCommands, CancellingTheChooserQueuesAndShowsNothing) {
@@ -267,7 +287,7 @@ TEST_F(MainMenuCommands, TheChooserAcceptsOnlyARegisteredName) {
   all.Button1Click();
   EXPECT_EQ(all.result(), QDialog::Accepted);
   EXPECT_TRUE(all.AllUsers());
-  EXPECT_EQ(all.UserName(), "");
+  EXPECT_EQ(all.UserName(), std::nullopt);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "catalogue/round_lists.h"
 #include "catalogue/service_dialogs_form.h"
 #include "catalogue/service_lists.h"
+#include "catalogue/session_windows_qt.h"
+#include "engine/pilot_session.h"
 #include "engine/reservation_queue.h"
 #include "engine/session_lock.h"
 #include "platform/files.h"
@@ -139,6 +141,64 @@ TEST_F(ServiceCommandsTest, AddingAForumWritesItsKeysAndMakesItsFolder) {
   });
   f.KA3->trigger();
   EXPECT_EQ(platform::ReadFileBytes(env_.Windows() + "Marvoli.INI").value_or(""), before);
+}
+
+TEST_F(ServiceCommandsTest, AddingAPatioWritesItsWholeSectionInOrder) {
+  Given("[NIFObject]\nCount=1\n0=Mail\n\n[Mail]\nKind=General\n");
+  TDravel& f = Main();
+  Page(f, catalogue::kPatioPage, -1);
+  Next<TPATIOSetForm>([](TPATIOSetForm& d) {
+    d.ServiceNameEdit->setText(u"友達のパティオ"_s);
+    d.IDEdit->setText(u"ABC01234"_s);
+    d.PasswordEdit->setText(u"p\"w"_s);
+    d.HandleEdit->setText(u"hana"_s);
+    d.LogFileEdit->setText(u"tomo"_s);
+    d.Button2Click();
+  });
+  f.AddSpeedButton->click();
+  ExpectFile("[NIFObject]\nCount=2\n0=Mail\n1=友達のパティオ\n\n[Mail]\nKind=General\n\n"_sj +
+             "[友達のパティオ]\nKind=Patio\nId=ABC01234\nLogFile=tomo\nPassword=p\\\"w\nHandle=hana\n"_sj +
+             "AlreadyRead=yes\nAccess=A\n");
+  EXPECT_TRUE(platform::DirectoryExists(logs_ + "PATIO/"));
+  EXPECT_EQ(Rows(f.PatioList), Texts{"友達のパティオ"_sj});
+}
+
+// Overwriting a clipping service takes its folder offline, as deleting it does.
+TEST_F(ServiceCommandsTest, OverwritingAClippingServiceQueuesItsRelease) {
+  Given("[NIFObject]\nCount=1\n0=news\n\n[news]\nKind=General\nService=クリッピングサービス\n"_sj
+        "NIFTYFolderName=NEWS1\nUser=taro\n");
+  TDravel& f = Main();
+  rec_.answers = {platform::MsgAnswer::Ok};
+  Page(f, catalogue::kForumPage, -1);
+  Next<TForumParamSetForm>([](TForumParamSetForm& d) {
+    d.ForumNameEdit->setText(u"news"_s);
+    d.GoCommandEdit->setText(u"FNEWS"_s);
+    d.LogBaseNameEdit->setText(u"fnews"_s);
+    d.Button1Click();
+  });
+  f.AddSpeedButton->click();
+  const auto queued = platform::ReadLines(engine::QueueCommandFile());
+  ASSERT_TRUE(queued);
+  EXPECT_EQ(*queued, catalogue::ClipReleaseLines("NEWS1", "taro"));
+  EXPECT_EQ(platform::OpenSettings().ReadString("news", "Kind", ""), "Forum");
+}
+
+// The import runs inside the session's "GetClipSet" request: its one warning
+// waits until the request has been answered.
+TEST_F(ServiceCommandsTest, AnImportThatChangesNothingWarnsOnceAfterTheRequest) {
+  Given("[IDList]\nCount=1\nName0=taro\n\n[NIFObject]\nCount=0\n");
+  ASSERT_TRUE(platform::ForceDirectories(logs_));
+  ASSERT_TRUE(platform::WriteLines(logs_ + "CLIP.LOG", {"  ホルダー名    F1"_sj}));  // cut short
+  Main();
+  engine::Session().SessionUser = "taro";
+  catalogue::SessionWindowsOfApp().ImportClipSet();
+  EXPECT_TRUE(rec_.calls.empty());
+  QApplication::processEvents();
+  EXPECT_EQ(rec_.Texts("box"),
+            Texts{"クリッピングサービスの設定状況を取り込めません：CLIP.LOG が途中で切れています"_sj});
+  EXPECT_EQ(rec_.calls[0].kind, platform::MsgKind::Warning);
+  EXPECT_TRUE(platform::FileExists(logs_ + "CLIP.LOG"));
+  engine::Session().SessionUser.clear();
 }
 
 TEST_F(ServiceCommandsTest, AddingUnderAnExistingNameAsksBeforeOverwriting) {

@@ -245,6 +245,8 @@ TEST_F(ServiceDialogsTest, GeneralOkReportsEveryFailedCheck) {
       {u"m"_s, u"お知らせ"_s, u""_s, {}},
       {u"m"_s, u"メール"_s, u"TARO.LOG"_s, {}},
       {u"AutoPilot_x"_s, u"お知らせ"_s, u""_s, {"\"AutoPilot_x\" は名前に使えません。他の名前を指定してください"_sj}},
+      // The natural name of a billing service is the round lists' pool word.
+      {u"課金情報"_s, u"お知らせ"_s, u""_s, {"\"課金情報\" は名前に使えません。他の名前を指定してください"_sj}},
   };
   for (const Case& c : cases) {
     rec_.Clear();
@@ -255,7 +257,7 @@ TEST_F(ServiceDialogsTest, GeneralOkReportsEveryFailedCheck) {
     d.MailLogCombo->setEditText(c.mail);
     d.OKButton->click();
     EXPECT_EQ(rec_.Texts("box"), c.boxes) << c.name.toStdString() << c.kind.toStdString();
-    for (std::size_t i = 0; i < rec_.calls.size() && c.boxes.size() > 0 && c.name != u"AutoPilot_x"_s; ++i) {
+    for (std::size_t i = 0; i < rec_.calls.size() && c.boxes.size() > 0 && c.name != u"AutoPilot_x"_s && c.name != u"課金情報"_s; ++i) {
       EXPECT_EQ(rec_.calls[i].kind, platform::MsgKind::Confirmation);
       EXPECT_EQ(rec_.calls[i].buttons, platform::MsgButtons::Ok);
     }

@@ -184,7 +184,7 @@ TEST_F(ClipRecordTest, ANameSharingTheSectionOfAnotherServiceIsRefused) {
   auto ini = Ini();
   engine::RewriteList(ini, "NIFObject", {"Mail", "clip"});
   const struct {
-    const char* name;
+    std::string name;
     int index;
     catalogue::ClipCheck check;
   } cases[] = {
@@ -194,11 +194,38 @@ TEST_F(ClipRecordTest, ANameSharingTheSectionOfAnotherServiceIsRefused) {
       {"clip", -1, catalogue::ClipCheck::SameName},
       {"NIFObject", 1, catalogue::ClipCheck::ServiceName},
       {"a]b", 1, catalogue::ClipCheck::ServiceName},
+      // The round lists' pool words stand for services of a kind.
+      {"クリッピングサービス"_sj, 1, catalogue::ClipCheck::ServiceName},
+      {"課金情報"_sj, 1, catalogue::ClipCheck::ServiceName},
       {"", 1, catalogue::ClipCheck::ServiceName},
   };
   for (const auto& c : cases) {
     const auto r = catalogue::CheckClipInput(Ini(), Input(c.name, "太郎"_sj, 1), c.index);
     EXPECT_EQ(r ? r->check : catalogue::ClipCheck::None, c.check) << c.name;
+  }
+}
+
+// The folder name goes online (at most 20 bytes) and the log name becomes a
+// file of the log folder.
+TEST_F(ClipRecordTest, FolderNameBytesAndLogNamesAreChecked) {
+  const struct {
+    std::string folderName, logFile;
+    catalogue::ClipCheck check;
+  } cases[] = {
+      {"経済ニュースab速報cd"_sj + "x", "U0CLIP1", catalogue::ClipCheck::FolderNameLength},  // 21 bytes
+      {"経済ニュースab速報cd"_sj, "U0CLIP1", catalogue::ClipCheck::None},                // 20 bytes
+      {"経済"_sj, "../U0CLIP1", catalogue::ClipCheck::LogFile},
+      {"経済"_sj, "a/b", catalogue::ClipCheck::LogFile},
+      {"経済"_sj, "..", catalogue::ClipCheck::LogFile},
+      {"経済"_sj, ".", catalogue::ClipCheck::LogFile},
+      {"経済"_sj, "..clip", catalogue::ClipCheck::None},
+  };
+  for (const auto& c : cases) {
+    catalogue::ClipInput in = Input("clip", "太郎"_sj, 1);
+    in.folderName = c.folderName;
+    in.logFile = c.logFile;
+    const auto r = catalogue::CheckClipInput(Ini(), in, -1);
+    EXPECT_EQ(r ? r->check : catalogue::ClipCheck::None, c.check) << c.folderName.size() << " " << c.logFile;
   }
 }
 

@@ -203,6 +203,28 @@ TEST_F(Details, LogNamesThatWouldLeaveTheLogFolderAreRefused) {
   EXPECT_THROW(PokeLines({"LogFile"}), platform::Error);
   S().CurrentObject = "H";
   EXPECT_THROW(PokeLines({"HPLogFile"}), platform::Error);
+  // The clipping and mail logs are files in the log folder too.
+  Service("C", {{"Kind", "General"}, {"Service", "クリッピングサービス"_sj}, {"LogFile", "a/b"}});
+  S().CurrentObject = "C";
+  EXPECT_THROW(PokeLines({"LogFile"}), platform::Error);
+  S().ClipFolderTable[1] = {"fold", ".."};
+  EXPECT_THROW(PokeLines({"ClipLogFile1"}), platform::Error);
+  S().SessionMailLog = "../mail";
+  EXPECT_THROW(PokeLines({"MailLogFile"}), platform::Error);
+}
+
+// The import renumbers the member's folders: the slots follow at once.
+TEST_F(Details, TheClippingSlotsFollowTheImport) {
+  S().ClipFolderTable[1] = {"A", "U0CLIP1"};
+  const std::string clip = "クリッピングサービス"_sj;
+  Service("B", {{"Kind", "General"}, {"Service", clip}, {"User", "taro"}, {"NIFTYFolder", "1"},
+                {"NIFTYFolderName", "B"}, {"LogFile", "U0CLIP2"}});
+  Service("A", {{"Kind", "General"}, {"Service", clip}, {"User", "taro"}, {"NIFTYFolder", "2"},
+                {"NIFTYFolderName", "A"}, {"LogFile", "U0CLIP1"}});
+  Poke("GetClipSet");
+  EXPECT_EQ(Poke("ClipName1"), "B");
+  EXPECT_EQ(Poke("ClipLogFile1"), "U0CLIP2");
+  EXPECT_EQ(Poke("ClipLogFile2"), "U0CLIP1");
 }
 
 }  // namespace
