@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browse/pad_file.h"
+#include "browse/pad_writers.h"
 #include "engine/session_lock.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -82,6 +83,11 @@ DownResult MakeDownPad(const DownRequest& request, const AskDownName& ask) {
     platform::Warn("巡回中はダウンロードPADを作成できません"_sj);
     return DownResult::Refused;
   }
+  // A row without an entry number (a heading kept from a capture) names nothing to fetch.
+  if (!platform::DecimalNumber(request.entry)) {
+    platform::Warn("番号のない行はダウンロードできません"_sj);
+    return DownResult::Refused;
+  }
   std::string name = ProposedDownName(request.description);
   bool replace = false;
   DownNameCheck r;
@@ -90,10 +96,15 @@ DownResult MakeDownPad(const DownRequest& request, const AskDownName& ask) {
   if (r == kCancel) return DownResult::Cancelled;
 
   const std::string id = platform::OpenSettings().ReadString(request.service, "Id", "");
-  const std::vector<std::string> block = {
-      "*GO " + id, "*" + request.library, "*DOWN PROT:BPL", request.entry, name, "",
-  };
-  if (AppendPadBlock(block) == PadAppend::CannotOpen) {
+  const std::string tooLong = LineTooLong("", name, "ファイル名"_sj);
+  const PadBlock block = tooLong.empty() ? CheckedPadBlock({"*GO " + id, "*" + request.library, "*DOWN PROT:BPL",
+                                                            request.entry, name, ""})
+                                         : PadBlock{{}, tooLong};
+  if (block.Refused()) {
+    platform::Warn(block.refusal);
+    return DownResult::Refused;
+  }
+  if (AppendPadBlock(block.lines) == PadAppend::CannotOpen) {
     platform::ErrorBox("PADファイルが作成できません"_sj);
     return DownResult::CannotOpen;
   }

@@ -34,8 +34,9 @@ struct DownRequest {
 enum class DownResult { Written, Cancelled, Refused, CannotOpen };
 
 // Checks the name, appends the download block to the PAD file and reports by
-// message boxes. Refused, with a warning, while a session runs: its end may
-// retire the PAD file.
+// message boxes. Refused, with a warning, while a session runs (its end may
+// retire the PAD file), for a row without an entry number and for a block the
+// session could not read.
 DownResult MakeDownPad(const DownRequest& request, const AskDownName& ask);
 
 }  // namespace browse
