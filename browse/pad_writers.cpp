@@ -109,9 +109,9 @@ PadBlock MailBlock(const std::string& toLine, const std::string& subjectLine, co
 PadBlock MakeMailPad(const MailRequest& r, const std::vector<std::string>& signature) {
   const std::string subject = r.subject.empty() ? SubjectPlaceholder() : r.subject;
   if (r.binary) {
-    if (const std::string why = FirstOf({r.uploadFile.empty() || !platform::FileExists(r.uploadFile)
-                                             ? "アップロードファイルがありません"_sj
-                                             : LineTooLong("", r.uploadFile, "アップロードファイル"_sj),
+    const bool uploadThere = !r.uploadFile.empty() && platform::FileExists(r.uploadFile);
+    if (const std::string why = FirstOf({uploadThere ? "" : "アップロードファイルがありません"_sj,
+                                         LineTooLong("", r.uploadFile, "アップロードファイル"_sj),
                                          LineTooLong("", subject, "題名"_sj),
                                          AreMemberIds(r.to) ? "" : "送り先IDが不適切です"_sj,
                                          LineTooLong("", r.to, "宛先"_sj)});
