@@ -6,6 +6,7 @@
 
 #include "browse/pad_writers.h"
 #include "engine/captured_logs.h"
+#include "engine/pad_analyser.h"
 #include "engine/users.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -249,22 +250,22 @@ RecipientInsert InsertRecipients(std::string recipients, const std::vector<std::
   return r;
 }
 
-std::vector<std::string> ProfileFetchLines(const std::vector<std::string>& addresses) {
+PadBlock ProfileFetchLines(const std::vector<std::string>& addresses) {
   std::vector<std::string> lines;
-  for (const std::string& a : addresses)
-    if (a.find('@') == std::string::npos) lines.push_back("*PROF " + a);
-  return lines;
+  for (const std::string& a : addresses) {
+    if (a.find('@') != std::string::npos) continue;
+    // The session fetches a profile by a member ID only, written as one is.
+    if (!engine::IsMemberId(a)) return PadBlock{{}, a + " はプロフを取得できるIDではありません"_sj};
+    lines.push_back("*PROF " + a);
+  }
+  if (lines.empty()) return PadBlock{};
+  return CheckedPadBlock(std::move(lines));
 }
 
-std::vector<std::string> MailRequestLines(const std::string& address) {
-  const bool email = address.find('@') != std::string::npos;
-  return {"*Mail",
-          (email ? "TO:INET:" : "TO:") + address,
-          FixedSubjectLine(),
-          "",
-          BodyPlaceholder(),
-          "",
-          "/POST"};
+PadBlock MailRequestLines(const std::string& address) {
+  const std::string to = address.find('@') != std::string::npos ? "TO:INET:" : "TO:";
+  if (const std::string why = LineTooLong(to, address, "宛先"_sj); !why.empty()) return PadBlock{{}, why};
+  return MailBlock(to + address, FixedSubjectLine(), {});
 }
 
 }  // namespace browse

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "browse/pad_writers.h"
+
 namespace browse {
 
 // Whether the entry's profile was fetched: computed at loading, never stored.
@@ -116,9 +118,11 @@ struct RecipientInsert {
   std::string warning;             // empty, or the warning that stopped it
 };
 RecipientInsert InsertRecipients(std::string recipients, const std::vector<std::string>& addresses);
-// The lines of the profile-fetch request ("*PROF " + each address without "@").
-std::vector<std::string> ProfileFetchLines(const std::vector<std::string>& addresses);
+// The lines of the profile-fetch request ("*PROF " + each address without
+// "@"), refused when one of them is no member ID; no lines when every address
+// holds "@".
+PadBlock ProfileFetchLines(const std::vector<std::string>& addresses);
 // The mail request block to one address.
-std::vector<std::string> MailRequestLines(const std::string& address);
+PadBlock MailRequestLines(const std::string& address);
 
 }  // namespace browse

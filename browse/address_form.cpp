@@ -845,12 +845,13 @@ void TAddressForm::ProfReserveButtonClick() {
   if (browse::RefusedDuringSession()) return;
   std::vector<std::string> addresses;
   for (int r : rows) addresses.push_back(Book.Page().entries[static_cast<std::size_t>(r)].address);
-  const std::vector<std::string> lines = browse::ProfileFetchLines(addresses);
-  if (engine::AppendPadBlock(lines) == engine::PadAppend::CannotOpen) {
+  const browse::PadBlock block = browse::ProfileFetchLines(addresses);
+  if (block.Refused()) return platform::Warn(block.refusal);
+  if (engine::AppendPadBlock(block.lines) == engine::PadAppend::CannotOpen) {
     platform::Warn("PADファイルが作成できません"_sj);
     return platform::Beep(platform::BeepKind::Default);
   }
-  if (lines.empty()) return platform::Beep(platform::BeepKind::Default);
+  if (block.lines.empty()) return platform::Beep(platform::BeepKind::Default);
   platform::Beep(platform::BeepKind::Exclamation);
   platform::Inform("プロフ取得のPADを作成しました"_sj);
 }

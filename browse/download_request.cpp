@@ -80,6 +80,11 @@ DownNameCheck CheckDownFileName(std::string& name, const AskDownName& ask, bool&
 
 DownResult MakeDownPad(const DownRequest& request, const AskDownName& ask) {
   if (RefusedDuringSession()) return DownResult::Refused;
+  // A row without an entry number (a heading kept from a capture) names nothing to fetch.
+  if (!platform::DecimalNumber(request.entry)) {
+    platform::Warn("番号のない行はダウンロードできません"_sj);
+    return DownResult::Refused;
+  }
   std::string name = ProposedDownName(request.description);
   bool replace = false;
   DownNameCheck r;
@@ -88,10 +93,15 @@ DownResult MakeDownPad(const DownRequest& request, const AskDownName& ask) {
   if (r == kCancel) return DownResult::Cancelled;
 
   const std::string id = platform::OpenSettings().ReadString(request.service, "Id", "");
-  const std::vector<std::string> block = {
-      "*GO " + id, "*" + request.library, "*DOWN PROT:BPL", request.entry, name, "",
-  };
-  if (engine::AppendPadBlock(block) == engine::PadAppend::CannotOpen) {
+  const std::string tooLong = LineTooLong("", name, "ファイル名"_sj);
+  const PadBlock block = tooLong.empty() ? CheckedPadBlock({"*GO " + id, "*" + request.library, "*DOWN PROT:BPL",
+                                                            request.entry, name, ""})
+                                         : PadBlock{{}, tooLong};
+  if (block.Refused()) {
+    platform::Warn(block.refusal);
+    return DownResult::Refused;
+  }
+  if (engine::AppendPadBlock(block.lines) == engine::PadAppend::CannotOpen) {
     platform::ErrorBox("PADファイルが作成できません"_sj);
     return DownResult::CannotOpen;
   }

@@ -35,7 +35,9 @@ enum class DownResult { Written, Cancelled, Refused, CannotOpen };
 
 // Checks the name, appends the download block to the PAD file and reports by
 // message boxes. Refused as every PAD writer is (RefusedDuringSession) while
-// a session runs that takes the PAD file: its end may retire it.
+// a session runs that takes the PAD file (its end may retire it), and refused
+// with a warning for a row without an entry number and for a block the
+// session could not read.
 DownResult MakeDownPad(const DownRequest& request, const AskDownName& ask);
 
 }  // namespace browse

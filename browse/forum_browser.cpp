@@ -204,7 +204,7 @@ bool QueueUnreadPointer(const platform::ProfileFile& ini, const std::string& ser
 }
 
 std::optional<long long> UnreadCountOfCaption(const std::string& caption) {
-  return engine::WholeNumber(caption.size() >= 7 ? caption.substr(6, 5) : std::string());
+  return platform::DecimalNumber(caption.size() >= 7 ? caption.substr(6, 5) : std::string());
 }
 
 }  // namespace browse

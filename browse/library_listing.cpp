@@ -12,12 +12,16 @@ namespace browse {
 
 namespace {
 
-// Sort key: numbers rank above every cell that is not a number.
+// Sort key: numbers rank above every cell that is not a number; those keep
+// their present order (value is minus their place), so sorting a table that
+// was written sorted changes nothing.
 struct Key {
   bool number = false;
   long long value = 0;
 };
-inline bool Less(const Key& a, const Key& b) { return b.number && (!a.number || a.value < b.value); }
+inline bool Less(const Key& a, const Key& b) {
+  return a.number == b.number ? a.value < b.value : b.number;
+}
 
 // A reader sees at most kCapturedLineMax bytes of a line.
 std::string CapturedLine(const std::string& l) {
@@ -27,25 +31,6 @@ std::string CapturedLine(const std::string& l) {
 bool IsBlankOnly(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
-
-std::optional<long long> ListCellNumber(const std::string& cell) {
-  if (auto v = engine::WholeNumber(cell)) return v;
-  // Plain decimal digits past the 32-bit range.
-  std::size_t i = cell.find_first_not_of(' ');
-  std::size_t end = cell.find_last_not_of(' ');
-  if (i == std::string::npos) return std::nullopt;
-  bool negative = false;
-  if (cell[i] == '+' || cell[i] == '-') negative = cell[i++] == '-';
-  if (i > end) return std::nullopt;
-  long long v = 0;
-  for (; i <= end; ++i) {
-    const char c = cell[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    if (v > (std::numeric_limits<long long>::max() - (c - '0')) / 10) return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return negative ? -v : v;
-}
 
 int ListGaugePercent(std::uint64_t count, std::uint64_t size) {
   if (size == 0) return 100;
@@ -57,6 +42,7 @@ void LibraryListing::ClearListGrid() {
   rows_.clear();
   byNumber_.clear();
   otherRows_.clear();
+  afterStop_ = false;
 }
 
 bool LibraryListing::OpenListFile(const std::string& path, const Progress& progress) {
@@ -71,8 +57,15 @@ bool LibraryListing::LoadListFile(const Progress& progress) {
   readable_ = false;
   loadedBytes_ = platform::ReadFileBytes(platform::ResolvePath(listFile_));
   if (!loadedBytes_) return false;
-  const std::vector<std::string> lines = platform::SplitLines(*loadedBytes_);
-  const std::uint64_t size = loadedBytes_->size();
+  ReadCaptures(*loadedBytes_, progress);
+  readable_ = true;
+  return true;
+}
+
+void LibraryListing::ReadCaptures(const std::string& bytes, const Progress& progress) {
+  ClearListGrid();
+  const std::vector<std::string> lines = platform::SplitLines(bytes);
+  const std::uint64_t size = bytes.size();
   std::uint64_t count = 0;
   int shown = -1;
   rows_.reserve(lines.size());
@@ -84,29 +77,32 @@ bool LibraryListing::LoadListFile(const Progress& progress) {
     shown = percent;
     MergeLine(line);
   }
-  readable_ = true;
-  return true;
 }
 
 void LibraryListing::MergeLine(const std::string& captured) {
   // An empty line or a lone prompt only ends one capture; a later capture may follow.
   const std::string line = engine::StripListPrompt(captured);
-  if (IsBlankOnly(line)) return;
+  if (IsBlankOnly(line)) {
+    afterStop_ = true;
+    return;
+  }
   const int k = FindListRow(line);
   if (k != -1) {
     SetListRow(line, k);
     return;
   }
-  // No entry number to merge by: the row is kept once.
+  // No entry number to merge by: the row is kept once, and only from the
+  // first capture (later ones bring the session's menus and answers).
   const engine::LibListRow row = engine::ParseLibListRow(line);
-  if (!ListCellNumber(row.cells[kNumberColumn]) && otherRows_.count(engine::FormatLibListRow(row))) return;
+  if (!platform::DecimalNumber(row.cells[kNumberColumn]) && (afterStop_ || otherRows_.count(engine::FormatLibListRow(row))))
+    return;
   AddListRow(line);
 }
 
 int LibraryListing::FindListRow(const std::string& line) const {
   const std::string t = engine::SkipLeadingBlanks(line);
   const std::size_t blank = t.find(' ');
-  const auto w = ListCellNumber(blank == std::string::npos ? "" : t.substr(0, blank));
+  const auto w = platform::DecimalNumber(blank == std::string::npos ? "" : t.substr(0, blank));
   if (!w) return -1;
   const auto it = byNumber_.find(*w);
   return it == byNumber_.end() ? -1 : static_cast<int>(it->second) + 1;
@@ -119,15 +115,15 @@ void LibraryListing::AddListRow(const std::string& line) {
 
 void LibraryListing::SetListRow(const std::string& line, int row) {
   engine::LibListRow& r = rows_.at(static_cast<std::size_t>(row - 1));
-  const auto before = ListCellNumber(r.cells[kNumberColumn]);
+  const auto before = platform::DecimalNumber(r.cells[kNumberColumn]);
   r = engine::ParseLibListRow(line);
   // Merging sets a row to a line of its own number; anything else re-indexes.
-  if (!before || before != ListCellNumber(r.cells[kNumberColumn])) Reindex();
+  if (!before || before != platform::DecimalNumber(r.cells[kNumberColumn])) Reindex();
 }
 
 void LibraryListing::IndexRow(std::size_t index) {
   const engine::LibListRow& r = rows_[index];
-  if (const auto n = ListCellNumber(r.cells[kNumberColumn])) byNumber_.emplace(*n, index);
+  if (const auto n = platform::DecimalNumber(r.cells[kNumberColumn])) byNumber_.emplace(*n, index);
   else otherRows_.insert(engine::FormatLibListRow(r));
 }
 
@@ -145,7 +141,8 @@ void LibraryListing::SortListRows(int column, int first, int last) {
   std::vector<std::size_t> perm(n);
   for (std::size_t i = 0; i < n; ++i) {
     perm[i] = lo0 + i;
-    if (const auto v = ListCellNumber(rows_[lo0 + i].cells[static_cast<std::size_t>(column)])) key[i] = {true, *v};
+    if (const auto v = platform::DecimalNumber(rows_[lo0 + i].cells[static_cast<std::size_t>(column)])) key[i] = {true, *v};
+    else key[i] = {false, -static_cast<long long>(i)};
   }
 
   // The middle-pivot quicksort, its recursion kept on an explicit stack in the
@@ -207,20 +204,20 @@ void LibraryListing::SortAll(int column) {
 ListSave LibraryListing::SaveListFile() {
   if (!readable_ || listFile_.empty()) return ListSave::NotRead;
   const std::string path = platform::ResolvePath(listFile_);
-  // A session may have appended a capture while the listing was shown (or
-  // fetched it anew): what the file holds now is newer and is merged in. The
-  // file is looked at again once the new text is made, so a capture that
-  // arrives meanwhile is merged too.
-  std::optional<std::string> seen = loadedBytes_;
+  // A session may have appended a capture while the listing was shown, or
+  // fetched it anew: the table is made again from what the file holds now.
+  // The file is looked at again once the new text is made, so a capture that
+  // arrives meanwhile is read too.
   std::string bytes;
   for (int round = 0; round < 5; ++round) {
     const std::optional<std::string> now = platform::ReadFileBytes(path);
-    if (round > 0 && now == seen) break;
-    if (now && now != seen) {
-      for (const std::string& l : platform::SplitLines(*now)) MergeLine(CapturedLine(l));
+    if (!now) return ListSave::NotRead;  // gone meanwhile: nothing of it is written back
+    if (round > 0 && now == loadedBytes_) break;
+    if (now != loadedBytes_) {
+      ReadCaptures(*now, {});
       SortAll(kNumberColumn);
+      loadedBytes_ = now;
     }
-    seen = now;
     bytes.clear();
     for (const engine::LibListRow& r : rows_) bytes += engine::FormatLibListRow(r) + "\r\n";
   }

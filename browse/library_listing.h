@@ -14,11 +14,6 @@
 
 namespace browse {
 
-// The value of a cell for merging and sorting: the platform's whole-number
-// reading, widened to 64 bits for plain decimal numbers (an entry number that
-// does not fit 32 bits still sorts and merges as a number); nullopt otherwise.
-std::optional<long long> ListCellNumber(const std::string& cell);
-
 // The progress gauge for count bytes read of a file of size bytes: 1 to 100,
 // never more than 100, and 100 for an empty file.
 int ListGaugePercent(std::uint64_t count, std::uint64_t size);
@@ -45,8 +40,9 @@ class LibraryListing {
   bool OpenListFile(const std::string& path, const Progress& progress = {});
   // Reads every capture of ListFile: an empty line or a lone prompt ends one
   // capture, not the file, and a leading prompt is removed from every line.
-  // False, with the grid empty and the listing marked unreadable, when the file
-  // cannot be read.
+  // After such a stop line only entries are kept (the menus and answers a
+  // session captured between listings are no rows). False, with the grid
+  // empty and the listing marked unreadable, when the file cannot be read.
   bool LoadListFile(const Progress& progress = {});
 
   // The row holding the line's entry number, or -1 (also for a line whose
@@ -56,30 +52,33 @@ class LibraryListing {
   void SetListRow(const std::string& line, int row);
   // One captured line merged in: a known number replaces its row in place, a
   // new one is added. A line whose first word is not a number becomes a row of
-  // its own unless the same row is already there.
+  // its own unless the same row is already there or a stop line came before.
   void MergeLine(const std::string& line);
 
   // Rows first..last by the column's value, largest first, with equal values
   // in the order that the classic middle-pivot quicksort leaves them. Rows
-  // whose cell is not a number come after all numbers.
+  // whose cell is not a number come after all numbers, in their present order.
   void SortListRows(int column, int first, int last);
   // Every data row (nothing happens for an empty table).
   void SortAll(int column);
 
-  // Writes every row, in grid order, as one line of seven fields joined by
-  // single blanks, through a temporary file renamed over the listing. Lines
-  // that a session appended since the listing was read are merged in first
-  // (the table is then sorted by entry number again). A listing that could not
-  // be read is not written.
+  // Writes every row, in grid order, as one line (FormatLibListRow) through a
+  // temporary file renamed over the listing. When the file changed since it
+  // was read (a session appended a capture or fetched the listing anew), the
+  // table is first read again from what the file holds now and sorted by
+  // entry number, so nothing the file no longer holds is written back. A
+  // listing that could not be read, or that is gone meanwhile, is not written.
   ListSave SaveListFile();
 
  private:
+  void ReadCaptures(const std::string& bytes, const Progress& progress);
   void IndexRow(std::size_t index);
   void Reindex();
 
   std::vector<engine::LibListRow> rows_;
   std::string listFile_;
   bool readable_ = false;
+  bool afterStop_ = false;  // a stop line was read
   std::optional<std::string> loadedBytes_;  // the file as it was read
   std::unordered_map<long long, std::size_t> byNumber_;  // entry number -> first row index
   std::unordered_set<std::string> otherRows_;            // rows without a number, as written

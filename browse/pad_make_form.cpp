@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -296,7 +295,7 @@ void TPADMakeForm::Run(TPADMakeForm& f) {
 }
 
 void TPADMakeForm::OpenFromMainWindow(TDravel& main) {
-  if (browse::RefusedDuringSession()) return;
+  if (browse::RefusedDuringSession() || browse::RefusedWithoutEditor()) return;
   TPADMakeForm f(&main);
   f.PrepareForMainWindow(MainWindowNames());
   Run(f);
@@ -304,7 +303,7 @@ void TPADMakeForm::OpenFromMainWindow(TDravel& main) {
 
 void TPADMakeForm::OpenForRoom(const std::string& service, int roomRow) {
   if (roomRow < 0) return;
-  if (browse::RefusedDuringSession()) return;
+  if (browse::RefusedDuringSession() || browse::RefusedWithoutEditor()) return;
   TPADMakeForm f(QApplication::activeWindow());
   f.PrepareForRoom(MainWindowNames(), service, roomRow);
   Run(f);
@@ -359,16 +358,7 @@ void TPADMakeForm::PrepareForRoom(const ServiceNames& names, const std::string& 
 void TPADMakeForm::Finish(int result) {
   FormClose();
   if (result != QDialog::Accepted || !accepted_) return;
-  const Request r = *accepted_;
-  const std::vector<std::string> signature = browse::LoadSignatureLines(r.page);
-  if (TDravel* main = catalogue::MainWindow()) platform::FillCp932Rows(main->ListBox1, signature);
-  std::vector<std::string> lines;
-  switch (r.page) {
-    case kMailPage: lines = browse::MakeMailPad(r.mail, signature); break;
-    case kWritePage: lines = browse::MakeWritePad(platform::OpenSettings(), r.write, signature); break;
-    default: lines = browse::MakeHPPad(platform::OpenSettings(), r.hp, signature); break;
-  }
-  browse::WritePadRequest(lines);
+  browse::WritePadRequest(browse::PadBlock{*accepted_, ""});
 }
 
 // ---------------------------------------------------------------- pages and signature
@@ -496,60 +486,33 @@ void TPADMakeForm::FillMesCombo() {
 // ---------------------------------------------------------------- OK
 
 void TPADMakeForm::OKButtonClick() {
-  Request r;
-  r.page = PageShown();
-  bool ok = true;
-  switch (r.page) {
+  // Every field first, so a text with no CP932 form stops OK before any check.
+  browse::PadMakeInput in;
+  in.page = PageShown();
+  switch (in.page) {
     case kMailPage:
-      if (MailToEdit->text().isEmpty()) {
-        platform::MessageBox(platform::MsgKind::Confirmation, platform::MsgButtons::Ok, "宛先を入力してください"_sj);
-        ok = false;
-      } else if (MailBinCheck->isChecked() && MailEmailCheck->isChecked()) {
-        platform::MessageBox(platform::MsgKind::Confirmation, platform::MsgButtons::Ok,
-                             "E-Mailではバイナリメールは送れません"_sj);
-        ok = false;
-      } else {
-        r.mail.to = platform::TypedText(MailToEdit->text(), u"宛先"_s);
-        r.mail.subject = platform::TypedText(MailSubEdit->text(), u"題名"_s);
-        r.mail.uploadFile = platform::TypedText(MailUploadfileEdit->text(), u"アップロードファイル"_s);
-        r.mail.email = MailEmailCheck->isChecked();
-        r.mail.binary = MailBinCheck->isChecked();
-      }
+      in.mail.to = platform::TypedText(MailToEdit->text(), u"宛先"_s);
+      in.mail.subject = platform::TypedText(MailSubEdit->text(), u"題名"_s);
+      in.mail.uploadFile = platform::TypedText(MailUploadfileEdit->text(), u"アップロードファイル"_s);
+      in.mail.email = MailEmailCheck->isChecked();
+      in.mail.binary = MailBinCheck->isChecked();
       break;
-    case kWritePage: {
-      // Every field first, so a text with no CP932 form stops OK before any check.
-      const bool registered = MatchingItem(ForumNameCombo) >= 0;
-      if (registered) r.write.service = platform::ComboBytes(ForumNameCombo, u"ﾌｫｰﾗﾑ･ﾊﾟﾃｨｵ名"_s);
-      r.write.room = platform::ComboBytes(MesCombo, u"会議室名称"_s);
-      r.write.comment = platform::TypedText(ResNumEdit->text(), u"コメント先"_s);
-      r.write.subject = platform::TypedText(MesSubEdit->text(), u"題名"_s);
-      // All three checks run, so their messages may follow one another.
-      if (!registered) {
-        platform::Warn("このフォーラムは登録されていません"_sj);
-        ok = false;
-      }
-      const std::optional<int> room = browse::DialogNumber(r.write.room.substr(0, 2));
-      if (!room || *room < 0 || *room > 20) {
-        platform::Warn("発言先会議室番号は、0から20までの数でなければなりません"_sj);
-        ok = false;
-      }
-      if (!r.write.comment.empty() && !browse::DialogNumber(r.write.comment)) {
-        platform::Warn("コメント先は数字でなければなりません"_sj);
-        ok = false;
-      }
+    case kWritePage:
+      in.listed = MatchingItem(ForumNameCombo) >= 0;
+      if (in.listed) in.write.service = platform::ComboBytes(ForumNameCombo, u"ﾌｫｰﾗﾑ･ﾊﾟﾃｨｵ名"_s);
+      in.write.room = platform::ComboBytes(MesCombo, u"会議室名称"_s);
+      in.write.comment = platform::TypedText(ResNumEdit->text(), u"コメント先"_s);
+      in.write.subject = platform::TypedText(MesSubEdit->text(), u"題名"_s);
       break;
-    }
     default:
-      if (MatchingItem(HPNameCombo) < 0) {
-        platform::Warn("このHPは登録されていません"_sj);
-        ok = false;
-      } else {
-        r.hp.service = platform::ComboBytes(HPNameCombo, u"HP名"_s);
-        r.hp.title = platform::TypedText(HPSubEdit->text(), u"題名"_s);
-      }
+      in.listed = MatchingItem(HPNameCombo) >= 0;
+      if (in.listed) in.hp.service = platform::ComboBytes(HPNameCombo, u"HP名"_s);
+      in.hp.title = platform::TypedText(HPSubEdit->text(), u"題名"_s);
       break;
   }
-  if (!ok) return;
-  accepted_ = r;
+  const browse::PadMakeResult r = browse::AcceptPadMake(in, browse::LoadSignatureLines(in.page));
+  for (const browse::PadMakeMessage& m : r.messages) platform::MessageBox(m.kind, platform::MsgButtons::Ok, m.text);
+  if (!r.messages.empty()) return;
+  accepted_ = r.lines;
   accept();
 }

@@ -131,14 +131,8 @@ class TPADMakeForm : public QDialog {
   int StoredSign(int page) const;
   static ServiceNames MainWindowNames();
   static void Run(TPADMakeForm& f);
-  // The accepted request of the page on show, built from the fields at OK.
-  struct Request {
-    int page = 0;
-    browse::MailRequest mail;
-    browse::WriteRequest write;
-    browse::HPRequest hp;
-  };
-  std::optional<Request> accepted_;
+  // The block of the page on show, built from the fields at OK.
+  std::optional<std::vector<std::string>> accepted_;
   bool autoEmail_ = true;
 };
 

@@ -29,7 +29,7 @@ void CountWarning() { platform::Warn("指定した数が不適切です"_sj); }
 // The typed count, or nullopt (after the count warning) when it is not a
 // whole number or is negative.
 std::optional<long long> TypedCount(const QLineEdit* edit, const QString& field) {
-  return engine::WholeNumber(platform::TypedText(edit->text(), field));
+  return platform::SignedDecimalNumber(platform::TypedText(edit->text(), field));
 }
 
 }  // namespace

@@ -39,26 +39,13 @@ std::optional<ScheduleView> ParseSchedule(const std::string& schedule) {
   return std::nullopt;
 }
 
-std::optional<long long> ParseDecimal(const std::string& text) {
-  const std::string s = Trim(text);
-  std::size_t i = 0;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) i = 1;
-  if (i == s.size() || s.size() - i > 18) return std::nullopt;
-  long long v = 0;
-  for (std::size_t k = i; k < s.size(); ++k) {
-    if (s[k] < '0' || s[k] > '9') return std::nullopt;
-    v = v * 10 + (s[k] - '0');
-  }
-  return s[0] == '-' ? -v : v;
-}
-
 std::optional<std::string> ComposeSchedule(ScheduleChoice choice, const std::string& dayCount,
                                            const std::array<bool, 7>& week) {
   switch (choice) {
     case ScheduleChoice::Never: return std::string();
     case ScheduleChoice::Always: return std::string("A");
     case ScheduleChoice::Days: {
-      const std::optional<long long> n = ParseDecimal(dayCount);
+      const std::optional<long long> n = platform::SignedDecimalNumber(dayCount);
       if (!n) return std::nullopt;
       return "D" + platform::IntToStr(*n);
     }
@@ -94,7 +81,9 @@ DateFields SplitListDate(const std::string& date) {
 
 std::optional<std::string> JoinListDate(const DateFields& f) {
   if (f.year.empty() && f.month.empty() && f.day.empty()) return std::string();
-  const std::optional<long long> y = ParseDecimal(f.year), m = ParseDecimal(f.month), d = ParseDecimal(f.day);
+  const std::optional<long long> y = platform::SignedDecimalNumber(f.year);
+  const std::optional<long long> m = platform::SignedDecimalNumber(f.month);
+  const std::optional<long long> d = platform::SignedDecimalNumber(f.day);
   if (!y || !m || !d || *y < 0 || *y > 9999 || *m < 0 || *m > 99 || *d < 0 || *d > 99) return std::nullopt;
   // Two typed digits or fewer read through the century window; more are the year itself.
   std::string digits = Trim(f.year);

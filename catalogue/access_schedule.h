@@ -47,7 +47,4 @@ DateFields SplitListDate(const std::string& date);
 // date does.
 std::optional<std::string> JoinListDate(const DateFields& fields);
 
-// A whole number in plain decimal with an optional sign, blanks around allowed.
-std::optional<long long> ParseDecimal(const std::string& text);
-
 }  // namespace catalogue

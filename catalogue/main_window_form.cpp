@@ -200,9 +200,6 @@ TDravel::TDravel(QWidget* parent) : QMainWindow(parent) {
   v->addWidget(ToolBarPanel);
   v->addWidget(ListPanel, 1);
   v->addWidget(StatusPanel);
-  ListBox1 = new QListWidget(central);
-  ListBox1->setObjectName(u"ListBox1"_s);
-  ListBox1->hide();
   setCentralWidget(central);
   BuildMenus();
   RegisterLock();

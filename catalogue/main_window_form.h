@@ -76,8 +76,6 @@ class TDravel : public QMainWindow, public catalogue::PilotMenuHost {
   QStackedWidget* Notebook1;
   QTabBar* TabSet1;
   ServiceListBox *GeneralList, *ForumList, *HPList, *PatioList;
-  // Holds the signature lines of a request being written.
-  QListWidget* ListBox1;
 
   // Status bar.
   QWidget* StatusPanel;

@@ -34,16 +34,10 @@ std::string SkipLeadingBlanks(const std::string& text) {
   return i == std::string::npos ? "" : text.substr(i);
 }
 
-std::optional<long long> WholeNumber(const std::string& text) {
-  try {
-    return platform::StrToInt(text);
-  } catch (const platform::ConvertError&) {
-    return std::nullopt;
-  }
+std::optional<long long> RoomMenuNumber(const std::string& line) { return platform::DecimalNumber(ByteColumns(line, 1, 2)); }
+std::optional<long long> RoomLastMessage(const std::string& line) {
+  return platform::DecimalNumber(ByteColumns(line, 3, 10));
 }
-
-std::optional<long long> RoomMenuNumber(const std::string& line) { return WholeNumber(ByteColumns(line, 1, 2)); }
-std::optional<long long> RoomLastMessage(const std::string& line) { return WholeNumber(ByteColumns(line, 3, 10)); }
 std::string RoomMenuName(const std::string& line) { return ByteColumns(line, 29); }
 
 long long LibMenuNumber(const std::string& line) {
@@ -68,15 +62,24 @@ LibListRow ParseLibListRow(const std::string& line) {
 }
 
 std::string FormatLibListRow(const LibListRow& row) {
-  std::string out = row.cells[0];
-  for (int c = 1; c < 7; ++c) out += ' ' + row.cells[c];
+  // Empty cells are left out: a parsed row has them only after its last word
+  // cell, and then its description holds no blank, so the line reads back as
+  // the same row and is never longer than the line it came from.
+  std::string out;
+  for (const std::string& cell : row.cells) {
+    if (cell.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += cell;
+  }
+  // A leading prompt would be taken off when the line is read again.
+  if (out.compare(0, 2, "＞"_sj) == 0) out.insert(0, 1, ' ');
   return out;
 }
 
 std::optional<long long> LibListEntryNumber(const std::string& line) {
   const std::string t = SkipLeadingBlanks(line);
   const std::size_t blank = t.find(' ');
-  return WholeNumber(blank == std::string::npos ? "" : t.substr(0, blank));
+  return platform::DecimalNumber(blank == std::string::npos ? "" : t.substr(0, blank));
 }
 
 std::string StripListPrompt(const std::string& line) {

@@ -21,8 +21,6 @@ std::optional<std::vector<std::string>> ReadCapturedLines(const std::string& pat
 // Columns first..last (1-based, inclusive; last npos for "to the end").
 std::string ByteColumns(const std::string& line, std::size_t first, std::size_t last = std::string::npos);
 std::string SkipLeadingBlanks(const std::string& text);
-// The platform's strict integer reading (blanks around allowed); nullopt otherwise.
-std::optional<long long> WholeNumber(const std::string& text);
 
 // RoomMenuLine: 1-2 room number, 3-10 last message number, 29- room name.
 std::optional<long long> RoomMenuNumber(const std::string& line);
@@ -43,7 +41,9 @@ struct LibListRow {
 // Six blank-separated words, then the rest; when no blank is left before a
 // word, that cell stays empty and the rest goes to the description.
 LibListRow ParseLibListRow(const std::string& line);
-// The seven cells joined by single blanks.
+// The cells that are not empty joined by single blanks, so the line parses
+// back to the same row; a blank before a leading "＞", which a reader would
+// take for a prompt.
 std::string FormatLibListRow(const LibListRow& row);
 // The first word's number; nullopt when it is not a number or the line has no
 // blank after it.

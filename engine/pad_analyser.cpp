@@ -180,8 +180,8 @@ void PadParser::ParseContext(int& cursor, bool forum) {
 static const std::string& BodyPrompt() { return "  RTN_本文（300 行まで　終了は行頭で/E）"_sj; }
 
 int PadParser::ParseMesCommand(int& cursor) {
-  int room = 0;
-  if (!pad::ParseDecimal(From(Line(cursor), 6), room) || room < 1 || room > 20) {
+  const int room = platform::DecimalNumber(From(Line(cursor), 6)).value_or(0);
+  if (room < 1 || room > 20) {
     Error("ERROR(%d):会議室番号が範囲内にありません"_sj, cursor);
     return 0;
   }
@@ -203,11 +203,10 @@ int PadParser::ParseMesCommand(int& cursor) {
       return ParseTitleLine(cursor);
     case PadLineKind::Re: {
       std::string written = From(Line(cursor), 5);
-      int number = 0;
       // The block is analysed on after this error; the session never runs on it.
       std::string shown = written;
-      if (pad::ParseDecimal(written, number))
-        shown = platform::IntToStr(number);
+      if (const std::optional<int> number = platform::DecimalNumber(written))
+        shown = platform::IntToStr(*number);
       else
         Error("ERROR(%d):コメント先番号が範囲内にありません"_sj, cursor);
       EmitPADLine("  *RE " + shown, 0);
@@ -249,7 +248,8 @@ int PadParser::ParseBody(int& cursor) {
   const int title = cursor;
   for (;;) {
     ++cursor;
-    if (Line(cursor).size() > 80) {
+    const BodyLine kind = ClassifyBodyLine(Line(cursor));
+    if (kind == BodyLine::TooLong) {
       Error("ERROR(%d):本文は半角80桁以下で改行を入れてください"_sj, cursor);
       return -1;
     }
@@ -257,16 +257,11 @@ int PadParser::ParseBody(int& cursor) {
       Error("ERROR(%d):/POSTがありません"_sj, cursor);
       return -1;
     }
-    if (!text_[cursor].empty() && text_[cursor][0] == '*') {
-      int probe = cursor;
-      if (Classify(probe) != PadLineKind::Invalid) {
-        Error("ERROR(%d):本文の途中で新たなコマンドが検出されました"_sj, cursor);
-        return 0;
-      }
+    if (kind == BodyLine::Command) {
+      Error("ERROR(%d):本文の途中で新たなコマンドが検出されました"_sj, cursor);
+      return 0;
     }
-    const std::string& line = text_[cursor];
-    if (platform::EqualsIgnoreCase(line, "/POST") || platform::EqualsIgnoreCase(line, "/E") || line == "//" ||
-        line == "/.") {
+    if (kind == BodyLine::End) {
       // The stepper reads the two numbers from four fixed columns each; a
       // larger number would be read as another range and post the wrong text.
       if (cursor > 9999) {

@@ -30,6 +30,12 @@ enum class PadLineKind {
 // equal to the line count) when there is none.
 PadLineKind ClassifyPADLine(std::vector<std::string>& text, int& cursor);
 
+// What a line is inside a message body: text, a line that ends the body
+// ("/POST" or "/E" in any case, "//", "/."), one over 80 bytes, or a command
+// line that breaks it off.
+enum class BodyLine { Text, End, TooLong, Command };
+BodyLine ClassifyBodyLine(const std::string& line);
+
 // Three capitals then five digits; bytes after the eighth are not looked at.
 bool IsMemberId(const std::string& text);
 

@@ -17,8 +17,9 @@ std::string PadParser::LibDescFile(int library) const {
 }
 
 int PadParser::ParseLibCommand(int& cursor) {
-  int library = 0;
-  if (!pad::ParseDecimal(From(Line(cursor), 6), library) || library < 1 || library > 20) {
+  const std::optional<int> written = platform::DecimalNumber(From(Line(cursor), 6));
+  const int library = written.value_or(0);
+  if (library < 1 || library > 20) {
     Error("ERROR(%d):ライブラリ番号が範囲内にありません"_sj, cursor);
     return 0;
   }
@@ -152,8 +153,7 @@ int PadParser::ParseLibDown(int& cursor, int library) {
 
 int PadParser::ParseLibExpl(int& cursor, int library) {
   const std::string number = From(Line(cursor), 7);
-  int ignored = 0;
-  if (!pad::ParseDecimal(number, ignored)) {
+  if (!platform::DecimalNumber(number)) {
     Error("ERROR(%d):データ番号がありません"_sj, cursor);
     return 0;
   }

@@ -46,13 +46,31 @@ PadLineKind ClassifyPADLine(std::vector<std::string>& text, int& cursor) {
     ++cursor;
   }
   std::string& line = text[cursor];
+  // "*PATIO " with no owner ID names the member's own PATIO (its Id is
+  // empty): the blank that makes it a PATIO line stays.
+  const bool ownPatio = pad::StartsWithIgnoreCase(line, "*PATIO ");
   TrimTrailingBlanks(line);
+  if (ownPatio && line.size() == 6) line += ' ';
   PadLineKind kind = PadLineKind::Invalid;
   for (const KindTest& t : kKindTests) {
     bool match = t.wholeLine ? platform::EqualsIgnoreCase(line, t.text) : pad::StartsWithIgnoreCase(line, t.text);
     if (match) kind = t.kind;
   }
   return kind;
+}
+
+BodyLine ClassifyBodyLine(const std::string& line) {
+  if (line.size() > 80) return BodyLine::TooLong;
+  if (!line.empty() && line[0] == '*') {
+    // A "*" line that is no known command is text.
+    std::vector<std::string> probe{line};
+    int cursor = 0;
+    if (ClassifyPADLine(probe, cursor) != PadLineKind::Invalid) return BodyLine::Command;
+  }
+  if (platform::EqualsIgnoreCase(line, "/POST") || platform::EqualsIgnoreCase(line, "/E") || line == "//" ||
+      line == "/.")
+    return BodyLine::End;
+  return BodyLine::Text;
 }
 
 bool IsMemberId(const std::string& text) {
@@ -77,20 +95,6 @@ std::string TrimLeadingBlanks(const std::string& s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   return s.substr(i);
-}
-
-bool ParseDecimal(const std::string& s, int& value) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  if (i == s.size()) return false;
-  long long v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > 2147483647LL) return false;
-  }
-  value = static_cast<int>(v);
-  return true;
 }
 
 }  // namespace pad

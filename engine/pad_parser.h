@@ -77,9 +77,6 @@ namespace pad {
 std::string From(const std::string& s, std::size_t n);
 bool StartsWithIgnoreCase(const std::string& s, const char* prefix);
 std::string TrimLeadingBlanks(const std::string& s);
-// A run of decimal digits, blanks before it allowed; false for anything else
-// or for a value that does not fit.
-bool ParseDecimal(const std::string& s, int& value);
 }  // namespace pad
 
 }  // namespace engine

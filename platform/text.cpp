@@ -125,6 +125,28 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 std::string IntToStr(long long v) { return std::to_string(v); }
 
+std::optional<int> DecimalNumber(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return std::nullopt;
+  const std::size_t end = text.find_last_not_of(' ') + 1;
+  long long v = 0;
+  for (; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    v = v * 10 + (text[i] - '0');
+    if (v > 2147483647LL) return std::nullopt;
+  }
+  return static_cast<int>(v);
+}
+
+std::optional<long long> SignedDecimalNumber(std::string_view text) {
+  const std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos || (text[at] != '+' && text[at] != '-')) return DecimalNumber(text);
+  if (at + 1 == text.size() || text[at + 1] == ' ') return std::nullopt;
+  const std::optional<int> v = DecimalNumber(text.substr(at + 1));
+  if (!v) return std::nullopt;
+  return text[at] == '-' ? -static_cast<long long>(*v) : *v;
+}
+
 }  // namespace platform
 
 const std::string& operator""_sj(const char* utf8, std::size_t n) {

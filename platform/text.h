@@ -2,6 +2,7 @@
 // System text is code page 932 bytes held in std::string; UTF-8 only where it
 // meets the operating system, UTF-16 only at the widget boundary.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,14 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 // Decimal text of an integer.
 std::string IntToStr(long long v);
+
+// A number as the PAD language reads one, and so every number that is typed
+// for a request or read from a capture: decimal digits with blanks before and
+// after allowed, no sign, at most 2147483647; nullopt for anything else.
+std::optional<int> DecimalNumber(std::string_view text);
+// The same with one optional sign right before the digits, for the counts
+// whose Parts tell a negative number from no number at all.
+std::optional<long long> SignedDecimalNumber(std::string_view text);
 
 }  // namespace platform
 

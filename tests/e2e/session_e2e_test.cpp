@@ -100,13 +100,13 @@ TEST_F(SampleSession, RequestsWrittenByThePadWritersArrive) {
   platform::ProfileFile ini("Marvoli.INI");
   const std::vector<std::string> sign = {"--", "たろう"_sj};
   using engine::AppendPadBlock;
-  ASSERT_EQ(AppendPadBlock(browse::MakeMailPad({"XYZ00001", "PADからのメール"_sj, "", false, false}, sign)),
+  ASSERT_EQ(AppendPadBlock(browse::MakeMailPad({"XYZ00001", "PADからのメール"_sj, "", false, false}, sign).lines),
             engine::PadAppend::Written);
-  ASSERT_EQ(AppendPadBlock(browse::MakeWritePad(ini, {"テストフォーラム"_sj, " 3:質問"_sj, "", "PADからの発言"_sj}, sign)),
+  ASSERT_EQ(AppendPadBlock(browse::MakeWritePad(ini, {"テストフォーラム"_sj, " 3:質問"_sj, "", "PADからの発言"_sj}, sign).lines),
             engine::PadAppend::Written);
-  ASSERT_EQ(AppendPadBlock(browse::MakeHPPad(ini, {"花子のＨＰ"_sj, "たろう PADから"_sj}, sign)),
+  ASSERT_EQ(AppendPadBlock(browse::MakeHPPad(ini, {"花子のＨＰ"_sj, "たろう PADから"_sj}, sign).lines),
             engine::PadAppend::Written);
-  ASSERT_EQ(AppendPadBlock(browse::MakeMailPad({"XYZ00001", "PADからの資料"_sj, upload, false, true}, {})),
+  ASSERT_EQ(AppendPadBlock(browse::MakeMailPad({"XYZ00001", "PADからの資料"_sj, upload, false, true}, {}).lines),
             engine::PadAppend::Written);
 
   std::string pilot = "\"" + platform::Cp932ToUtf8("毎日の巡回"_sj) + "\"";

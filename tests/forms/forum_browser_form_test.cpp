@@ -507,6 +507,7 @@ TEST_F(ForumBrowserTest, PropertiesOfOneOrSeveralRoomsAndLibraries) {
 }
 
 TEST_F(ForumBrowserTest, TheWriteCommandOpensThePadMakerForTheOneRoom) {
+  Ini().WriteString("Marvoli", "Editor", "/bin/true");  // without one the PAD maker does not open
   WriteMenus();
   TForumInspectForm& f = Open();
   std::vector<QString> rooms;

@@ -38,6 +38,9 @@ class ListViewForm : public ::testing::Test {
     ini.WriteString("Marvoli", "UploadFileFolder", env_.Root() + "/");
     ini.WriteString("Marvoli", "PADFile", "PAD.TXT");
     ini.WriteString("Marvoli", "DownloadFileFolder", env_.Root() + "/");
+    ini.WriteString("NIFObject", "Count", "1");
+    ini.WriteString("NIFObject", "0", "テスト"_sj);
+    ini.WriteString("テスト"_sj, "Kind", "Forum");
     ini.WriteString("テスト"_sj, "Id", "FTEST");
     ASSERT_TRUE(platform::WriteLines(listing_, {Entry(5, 2, "FIVE.LZH  five"), "＞"_sj + Entry(12, 1, "OLD.LZH"),
                                                 "＞"_sj, Entry(7, 9, "SEVEN.LZH"), Entry(12, 4, "TWELVE.LZH  x")}));
@@ -85,6 +88,15 @@ TEST_F(ListViewForm, OpensAListingMergedAndSortedAndWritesItBackWhenClosed) {
   EXPECT_TRUE(messages_.calls.empty());
 }
 
+TEST_F(ListViewForm, ClosingWritesByNumberWhateverTheSortShown) {
+  TListViewForm& f = browse::ShowLibraryListing(listing_, "テスト"_sj, 3);
+  f.Kr1Click();
+  ASSERT_EQ(Column(f, 0), (QStringList{u"7"_s, u"12"_s, u"5"_s}));
+  f.CloseButtonClick();  // nothing appended meanwhile
+  EXPECT_EQ(platform::ReadLines(listing_).value(),
+            (Lines{Entry(12, 4, "TWELVE.LZH  x"), Entry(7, 9, "SEVEN.LZH"), Entry(5, 2, "FIVE.LZH  five")}));
+}
+
 TEST_F(ListViewForm, IsReusedAndReleasedWithItsBoundsKept) {
   platform::ProfileFile ini = platform::OpenSettings();
   ini.WriteInteger("ListView", "Height", 333);
@@ -122,6 +134,15 @@ TEST_F(ListViewForm, DownloadRequestForTheSelectedEntry) {
   EXPECT_EQ(platform::ReadLines(env_.Root() + "/PAD.TXT").value(),
             (Lines{"*GO FTEST", "*LIB 3", "*DOWN PROT:BPL", "5", "FIVE.LZHfi", ""}));
   EXPECT_EQ(messages_.Texts("box"), (Lines{"PADファイルを作成しました"_sj}));
+
+  // A row without an entry number names nothing the session could fetch.
+  ASSERT_TRUE(platform::WriteLines(listing_, {Entry(5, 2, "FIVE.LZH"), "番号 ID 登録日"_sj}));
+  browse::ShowLibraryListing(listing_, "テスト"_sj, 3);
+  f.SelectRow(2);
+  messages_.Clear();
+  f.DPADMakeClick();
+  EXPECT_EQ(messages_.Texts("box"), (Lines{"番号のない行はダウンロードできません"_sj}));
+  EXPECT_EQ(platform::ReadLines(env_.Root() + "/PAD.TXT").value().size(), 6u);
 
   f.ClearListGrid();
   messages_.Clear();

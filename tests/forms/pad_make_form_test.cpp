@@ -48,6 +48,7 @@ class PadMakeFormTest : public ::testing::Test {
     ini.WriteString("Marvoli", "UploadFileFolder", env_.Home());
     ini.WriteString("Marvoli", "LogFileFolder", env_.Home() + "logs/");
     ini.WriteString("Marvoli", "PADFile", "PAD.TXT");
+    ini.WriteString("Marvoli", "Editor", "/bin/true");
     ini.WriteString("Marvoli", "Opening", "no");
     ini.WriteString("Marvoli", "App", "26/01/05");
     ini.WriteString("Marvoli", "Version", "1.17");
@@ -298,15 +299,38 @@ TEST_F(PadMakeFormTest, TheMailPageChecksAndBlocks) {
 
   // A binary mail, with the recipients joined as the address book inserts them.
   platform::DeleteFile(env_.Home() + "PAD.TXT");
+  const std::string upload = env_.Home() + "ファイル.LZH"_sj;
   auto g = MainDialog();
   g->SetRecipientText("AAA00001,BBB00002");
   EXPECT_EQ(g->RecipientText(), "AAA00001,BBB00002");
   g->MailBinCheck->click();
-  g->MailUploadfileEdit->setText(u"/up/ファイル.LZH"_s);
+  g->MailUploadfileEdit->setText(platform::ToQString(upload));
   g->MailSubEdit->setText(u"資料"_s);
+  // The file to send must be there: the block's own check keeps the dialog open.
+  EXPECT_FALSE(PressOK(*g));
+  EXPECT_EQ(rec_.Texts("box"), Lines{"アップロードファイルがありません"_sj});
+  EXPECT_EQ(rec_.calls[0].kind, platform::MsgKind::Warning);
+  EXPECT_FALSE(PadExists());
+  ASSERT_TRUE(platform::WriteFileAtomic(upload, "x"));
   EXPECT_TRUE(PressOK(*g));
-  EXPECT_EQ(PadLines(), (Lines{"*BMail", "*UPLOAD TYPE:BIN PROT:BPL", "/up/ファイル.LZH"_sj, "資料"_sj,
-                               "AAA00001,BBB00002", ""}));
+  EXPECT_EQ(PadLines(), (Lines{"*BMail", "*UPLOAD TYPE:BIN PROT:BPL", upload, "資料"_sj, "AAA00001,BBB00002", ""}));
+}
+
+TEST_F(PadMakeFormTest, WithoutAnEditorTheMakerDoesNotOpen) {
+  platform::OpenSettings().WriteString("Marvoli", "Editor", "");
+  TDravel& w = Main();
+  bool shown = false;
+  QTimer::singleShot(0, [&] { shown = QApplication::activeModalWidget() != nullptr; });
+  w.PadMakeSpeedButton->click();
+  TPADMakeForm::OpenForRoom("テスト"_sj, 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(rec_.Texts("box"), Lines(2, "エディタが設定されていません"_sj));
+  // Neither do the Help menu's blocks write their placeholders.
+  rec_.Clear();
+  w.MakeMailMenuItem->trigger();
+  EXPECT_EQ(rec_.Texts("box"), Lines{"エディタが設定されていません"_sj});
+  EXPECT_FALSE(PadExists());
 }
 
 TEST_F(PadMakeFormTest, TheReferenceButtonPutsTheChosenFilesPath) {
@@ -334,19 +358,20 @@ TEST_F(PadMakeFormTest, TheForumPageRunsAllThreeChecks) {
   f->ResNumEdit->setText(u"x"_s);
   EXPECT_FALSE(PressOK(*f));
   EXPECT_EQ(rec_.Texts("box"), (Lines{"このフォーラムは登録されていません"_sj,
-                                      "発言先会議室番号は、0から20までの数でなければなりません"_sj,
+                                      "発言先会議室番号は、1から20までの数でなければなりません"_sj,
                                       "コメント先は数字でなければなりません"_sj}));
   for (const auto& c : rec_.calls) EXPECT_EQ(c.kind, platform::MsgKind::Warning);
   EXPECT_FALSE(PadExists());
   // Its contents stay for the member to mend.
   EXPECT_EQ(f->MesCombo->currentText(), u"25"_s);
 
-  // Room 0 passes; a comment number gives "*RE".
+  // Rooms 1 to 20, as the session takes them; a comment number gives "*RE".
   struct Case {
     QString room, comment;
     bool ok;
-  } rooms[] = {{u"0"_s, u"12"_s, true}, {u"20"_s, QString(), true}, {u"-1"_s, QString(), false},
-               {QString(), QString(), false}, {u"3:"_s, QString(), false}, {u" 7"_s, u" 5"_s, true}};
+  } rooms[] = {{u"1"_s, u"12"_s, true},      {u"20"_s, QString(), true}, {u"-1"_s, QString(), false},
+               {u"0"_s, QString(), false},   {u"+1"_s, QString(), false}, {QString(), QString(), false},
+               {u"3:"_s, QString(), false},  {u" 7"_s, u" 5"_s, true}};
   for (const Case& c : rooms) {
     rec_.Clear();
     platform::DeleteFile(env_.Home() + "PAD.TXT");
@@ -357,7 +382,7 @@ TEST_F(PadMakeFormTest, TheForumPageRunsAllThreeChecks) {
     g->ResNumEdit->setText(c.comment);
     EXPECT_EQ(PressOK(*g), c.ok) << c.room.toStdString();
     if (!c.ok) {
-      EXPECT_EQ(rec_.Texts("box"), Lines{"発言先会議室番号は、0から20までの数でなければなりません"_sj});
+      EXPECT_EQ(rec_.Texts("box"), Lines{"発言先会議室番号は、1から20までの数でなければなりません"_sj});
       continue;
     }
     const Lines pad = PadLines();
@@ -444,7 +469,7 @@ TEST_F(PadMakeFormTest, TheMainWindowsCommands) {
     else EXPECT_FALSE(static_cast<QWidget*>(o)->isEnabled());
     engine::UnlockSessionControls();
   }
-  // The PAD maker through its button; the signature lands in ListBox1 too.
+  // The PAD maker through its button, with the mail page's signature.
   ASSERT_TRUE(platform::WriteLines(env_.Home() + "Sign1.txt", {"--", "", "たろう"_sj}));
   platform::OpenSettings().WriteInteger("PadMake", "Page0Sign", 1);
   WithModal<TPADMakeForm>([&] { w.PadMakeSpeedButton->click(); }, [](TPADMakeForm& f) {
@@ -453,28 +478,35 @@ TEST_F(PadMakeFormTest, TheMainWindowsCommands) {
     f.MailToEdit->setText(u"ABC01234"_s);
     f.OKButton->click();
   });
-  EXPECT_EQ(w.ListBox1->count(), 3);
-  EXPECT_EQ(w.ListBox1->item(2)->text(), u"たろう"_s);
   const Lines mail = PadLines();
   ASSERT_EQ(mail.size(), 10u);
   EXPECT_EQ(Lines(mail.begin() + 6, mail.end()), (Lines{"--", "", "たろう"_sj, "/POST"}));
   EXPECT_EQ(PADMakeForm, nullptr);
 
-  // The Help menu's two blocks follow it.
+  // The Help menu's feedback mail follows it; the FWINCOM write names a
+  // forum the member has not registered: a warning, and nothing written.
   w.MakeMailMenuItem->trigger();
   w.MakeFWM10MenuItem->trigger();
-  const Lines all = PadLines();
-  ASSERT_EQ(all.size(), 10u + 7u + 8u);
+  EXPECT_EQ(rec_.Texts("box"), Lines{"このフォーラムは登録されていません"_sj});
+  rec_.Clear();
+  Lines all = PadLines();
+  ASSERT_EQ(all.size(), 10u + 7u);
   EXPECT_EQ(all[10], "*Mail");
   EXPECT_EQ(all[11], std::string("TO:") + browse::AuthorMemberID);
+  // Registered, it is written.
+  platform::ProfileFile ini = platform::OpenSettings();
+  Service(ini, "ＦＷＩＮＣＯＭ"_sj, "Forum", "fwincom");
+  w.MakeFWM10MenuItem->trigger();
+  all = PadLines();
+  ASSERT_EQ(all.size(), 10u + 7u + 8u);
   EXPECT_EQ(all[17], "*GO FWINCOM");
 
-  // PAD analysis shows the file's analysis; the unregistered FWINCOM is reported.
+  // PAD analysis shows the file's analysis: every block is accepted.
   WithModal<TPADAnalysis>([&] { w.PadCheckButton->click(); }, [](TPADAnalysis& a) {
     ASSERT_GT(a.PADDispList->count(), 0);
     EXPECT_EQ(a.PADDispList->item(0)->text(), u"*MAIL"_s);
-    EXPECT_EQ(a.PADDispList->item(a.PADDispList->count() - 1)->text(),
-              u"ERROR(18):このフォーラムは登録されていません"_s);
+    for (int i = 0; i < a.PADDispList->count(); ++i)
+      EXPECT_FALSE(a.PADDispList->item(i)->text().startsWith(u"ERROR"_s)) << i;
   });
   platform::DeleteFile(env_.Home() + "PAD.TXT");
   WithModal<TPADAnalysis>([&] { w.PADAnalMenuItem->trigger(); },

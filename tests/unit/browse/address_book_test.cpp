@@ -225,10 +225,14 @@ TEST(AddressRequests, RecipientsAndBlocks) {
   EXPECT_EQ(one.texts, std::vector<std::string>{"x@y.jp"});  // an e-mail address replaces the text
   EXPECT_TRUE(one.warning.empty());
 
-  EXPECT_EQ(browse::ProfileFetchLines({"AAA00001", "a@b.jp", "BBB00002"}),
+  EXPECT_EQ(browse::ProfileFetchLines({"AAA00001", "a@b.jp", "BBB00002"}).lines,
             (std::vector<std::string>{"*PROF AAA00001", "*PROF BBB00002"}));
-  EXPECT_EQ(browse::MailRequestLines("AAA00001").at(1), "TO:AAA00001");
-  const std::vector<std::string> mail = browse::MailRequestLines("a@b.jp");
+  // A lower-case ID would stop the session's analysis: refused before anything is written.
+  const browse::PadBlock lower = browse::ProfileFetchLines({"AAA00001", "abc00001"});
+  EXPECT_TRUE(lower.lines.empty());
+  EXPECT_EQ(lower.refusal, "abc00001 はプロフを取得できるIDではありません"_sj);
+  EXPECT_EQ(browse::MailRequestLines("AAA00001").lines.at(1), "TO:AAA00001");
+  const std::vector<std::string> mail = browse::MailRequestLines("a@b.jp").lines;
   EXPECT_EQ(mail, (std::vector<std::string>{"*Mail", "TO:INET:a@b.jp", "SUB:[題名を入力してください]"_sj, "",
                                             "［本文：１行半角80文字以下で改行を入れてください］"_sj, "", "/POST"}));
   EXPECT_EQ(mail[4].size(), 50u);

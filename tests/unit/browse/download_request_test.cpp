@@ -108,6 +108,33 @@ TEST_F(DownRequest, AppendsABlockThatAnalysesAndIsHandedOutByTheStepper) {
   EXPECT_TRUE(messages_.Texts("error").empty());
 }
 
+// What the session could not read is refused before the name is asked for
+// and before anything is written.
+TEST_F(DownRequest, ABlockTheSessionCouldNotReadIsRefused) {
+  platform::ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("別の"_sj, "Id", "FOTHER");  // a section, but no registered forum
+  struct Case {
+    const char* what;
+    browse::DownRequest request;
+    std::optional<std::string> typed;
+    std::string warning;
+  } cases[] = {
+      {"empty number cell", {"テスト"_sj, "LIB 3", "", "X.LZH"}, {}, "番号のない行はダウンロードできません"_sj},
+      {"a heading's word", {"テスト"_sj, "LIB 3", "番号"_sj, "X.LZH"}, {}, "番号のない行はダウンロードできません"_sj},
+      {"a forum not registered", {"別の"_sj, "LIB 3", "12", "X.LZH"}, {}, "このフォーラムは登録されていません"_sj},
+      {"library 21", {"テスト"_sj, "LIB 21", "12", "X.LZH"}, {}, "ライブラリ番号が範囲内にありません"_sj},
+      {"a typed name of 81 bytes", {"テスト"_sj, "LIB 3", "12", ""}, std::string(81, 'n'),
+       "「ファイル名」は半角80文字以下にしてください"_sj},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.Clear();
+    EXPECT_EQ(browse::MakeDownPad(c.request, Dialog({c.typed})), browse::DownResult::Refused);
+    EXPECT_EQ(messages_.Texts("box"), Lines{c.warning});
+    EXPECT_FALSE(platform::FileExists(Pad()));
+  }
+}
+
 TEST_F(DownRequest, AnExistingFileGoesOnlyOnceTheBlockIsWritten) {
   const std::string old = downloads_ + "OLD.LZH";
   ASSERT_TRUE(platform::WriteFileAtomic(old, "old"));

@@ -84,20 +84,69 @@ TEST_F(Listing, EveryAppendedCaptureIsReadWithItsPromptsRemoved) {
   EXPECT_EQ(FileLines(), saved);
 }
 
-TEST_F(Listing, NumbersPastThirtyTwoBitsAndRowsWithoutANumber) {
-  Write({Entry("12", 1), Entry("4294967296", 2, "A"), "番号 ID 登録日"_sj, Entry("3000000000", 3),
-         Entry("4294967296", 5, "B"), "番号 ID 登録日"_sj, Entry("99999999999999999999", 1), Entry("-4", 1)});
+TEST_F(Listing, RowsWithoutANumberComeLastOnceEach) {
+  // A number is what the PAD language reads as one: no sign, at most 2147483647.
+  Write({Entry("12", 1), Entry("2147483647", 2, "A"), "番号 ID 登録日"_sj, Entry("2147483648", 3),
+         Entry("2147483647", 5, "B"), "番号 ID 登録日"_sj, Entry("+4", 1), Entry("0012", 7)});
   ASSERT_TRUE(listing_.OpenListFile(path_));
-  // Big numbers merge and sort as numbers; words that are no number come last, once each.
   Lines numbers = Column(listing_, 0);
-  ASSERT_EQ(numbers.size(), 6u);
-  EXPECT_EQ(Lines(numbers.begin(), numbers.begin() + 4), (Lines{"4294967296", "3000000000", "12", "-4"}));
-  std::sort(numbers.begin() + 4, numbers.end());
-  EXPECT_EQ(Lines(numbers.begin() + 4, numbers.end()), (Lines{"99999999999999999999", "番号"_sj}));
+  ASSERT_EQ(numbers.size(), 5u);
+  EXPECT_EQ(Lines(numbers.begin(), numbers.begin() + 2), (Lines{"2147483647", "0012"}));
+  std::sort(numbers.begin() + 2, numbers.end());
+  EXPECT_EQ(Lines(numbers.begin() + 2, numbers.end()), (Lines{"+4", "2147483648", "番号"_sj}));
   EXPECT_EQ(listing_.Row(1).cells[6], "B");
+  EXPECT_EQ(listing_.Row(2).cells[4], "7");  // "0012" is entry 12
   listing_.SortAll(browse::LibraryListing::kReferenceColumn);
-  EXPECT_EQ(listing_.Row(1).cells[0], "4294967296");
+  EXPECT_EQ(listing_.Row(1).cells[0], "0012");
   EXPECT_EQ(listing_.Row(listing_.RowCount()).cells[0], "番号"_sj);  // its reference cell is no number
+}
+
+// Open, close (write back), open: the table read back is the table written,
+// and a second write leaves the file as it was.
+TEST_F(Listing, WhatIsWrittenReadsBackToTheSameTable) {
+  const std::string longDesc(255 - 3, 'd');  // "12 " and one word: a 255-byte line of two words
+  struct Case {
+    const char* what;
+    Lines file;
+    Lines rows;  // column 0 after the first open
+  } cases[] = {
+      {"entries after a doubled prompt",
+       {Entry("5", 1), "＞＞"_sj + Entry("12", 3, "NOT.LZH"), Entry("12", 2, "REAL.LZH")},
+       {"12", "5", "＞12"_sj}},
+      {"a prompt after a blank", {" ＞"_sj + Entry("12", 3, "NOT.LZH"), Entry("12", 2, "REAL.LZH")},
+       {"12", "＞12"_sj}},
+      {"menus and answers after a stop line",
+       {"番号 ID"_sj, Entry("3", 1), "＞"_sj, "ライブラリ 3"_sj, "1", Entry("4", 1), "", "番号 ID"_sj, "＞１"_sj},
+       {"4", "3", "番号"_sj}},
+      {"a 255-byte line of two words", {"12 " + longDesc, Entry("3", 1)}, {"12", "3"}},
+      {"a line of one word and a lone prompt", {"lone", "＞＞"_sj, Entry("3", 1)}, {"3", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(c.file);
+    ASSERT_TRUE(listing_.OpenListFile(path_));
+    EXPECT_EQ(Column(listing_, 0), c.rows);
+    std::vector<engine::LibListRow> first;
+    for (int r = 1; r <= listing_.RowCount(); ++r) first.push_back(listing_.Row(r));
+    ASSERT_EQ(listing_.SaveListFile(), browse::ListSave::Written);
+    const std::string written = *platform::ReadFileBytes(path_);
+    ASSERT_TRUE(listing_.OpenListFile(path_));
+    ASSERT_EQ(listing_.RowCount(), static_cast<int>(first.size()));
+    for (int r = 1; r <= listing_.RowCount(); ++r) EXPECT_EQ(listing_.Row(r).cells, first[r - 1].cells) << r;
+    ASSERT_EQ(listing_.SaveListFile(), browse::ListSave::Written);
+    EXPECT_EQ(*platform::ReadFileBytes(path_), written);
+    // The long line keeps its length: empty cells are not written as blanks.
+    if (c.file.front().size() == 255) EXPECT_EQ(platform::SplitLines(written).front(), c.file.front());
+  }
+}
+
+TEST_F(Listing, ALineOverTheReadersLimitKeepsExactlyItsFirst255Bytes) {
+  std::string line = Entry("9", 1, "");
+  while (line.size() < 300) line += "w" + platform::IntToStr(static_cast<long long>(line.size())) + " ";
+  Write({line, Entry("3", 1)});
+  ASSERT_TRUE(listing_.OpenListFile(path_));
+  ASSERT_EQ(listing_.SaveListFile(), browse::ListSave::Written);
+  EXPECT_EQ(FileLines(), (Lines{line.substr(0, 255), Entry("3", 1)}));
 }
 
 TEST_F(Listing, EqualReferenceCountsComeOutInTheQuicksortsOrder) {
@@ -250,10 +299,16 @@ TEST_F(Listing, WhatASessionAppendsWhileTheListingIsShownIsMergedBeforeTheWrite)
   EXPECT_EQ(FileLines(), (Lines{Entry("9", 3), Entry("8", 2), Entry("7", 8), Entry("5", 1)}));
   EXPECT_EQ(listing_.RowCount(), 4);
 
-  // Deleted and fetched anew meanwhile: the new file's entries win, none is lost.
-  ASSERT_TRUE(platform::WriteLines(path_, {Entry("10", 1), Entry("5", 4)}));
+  // Deleted and fetched anew meanwhile: what the new file holds, and nothing
+  // of the old one, is written back.
+  ASSERT_TRUE(platform::WriteLines(path_, {"＞"_sj + Entry("10", 1), Entry("5", 4), "＞"_sj}));
   ASSERT_EQ(listing_.SaveListFile(), browse::ListSave::Written);
-  EXPECT_EQ(FileLines(), (Lines{Entry("10", 1), Entry("9", 3), Entry("8", 2), Entry("7", 8), Entry("5", 4)}));
+  EXPECT_EQ(FileLines(), (Lines{Entry("10", 1), Entry("5", 4)}));
+  EXPECT_EQ(listing_.RowCount(), 2);
+  // Deleted and not yet fetched: nothing is written.
+  ASSERT_TRUE(platform::DeleteFile(path_));
+  EXPECT_EQ(listing_.SaveListFile(), browse::ListSave::NotRead);
+  EXPECT_FALSE(platform::FileExists(path_));
 }
 
 TEST_F(Listing, TheRewriteKeepsTheFilesModeAndFindsItIgnoringCase) {

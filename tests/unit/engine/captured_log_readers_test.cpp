@@ -88,10 +88,17 @@ TEST(LibListRowTest, SevenFieldsAndShortLines) {
   for (const Row& r : rows) EXPECT_EQ(engine::ParseLibListRow(r.line).cells, r.cells) << r.line;
   const auto row = engine::ParseLibListRow(rows[0].line);
   EXPECT_EQ(engine::FormatLibListRow(row), "12 ABC01234 96/01/02 1234 5 B 便利な ツール"_sj);
-  // An empty word cell written back is two blanks: read again, the later words move left.
-  const std::string written = engine::FormatLibListRow(engine::ParseLibListRow("12 desc"));
-  EXPECT_EQ(written, "12      desc");
-  EXPECT_EQ(engine::ParseLibListRow(written).cells[6], "desc");
+  // Written back, every row reads as itself and is never longer than its line.
+  for (const std::string& line :
+       {std::string("12 desc"), std::string("   12   a b"), std::string("1 2 3 4 5 6"),
+        std::string("a b c d e f g h "), std::string("lone"), "＞12 x"_sj, "＞"_sj}) {
+    const std::string written = engine::FormatLibListRow(engine::ParseLibListRow(line));
+    EXPECT_LE(written.size(), line.size() + 1) << line;
+    EXPECT_EQ(engine::ParseLibListRow(written).cells, engine::ParseLibListRow(line).cells) << line;
+    EXPECT_EQ(engine::StripListPrompt(written), written) << line;  // no prompt to take off
+  }
+  EXPECT_EQ(engine::FormatLibListRow(engine::ParseLibListRow("12 desc")), "12 desc");
+  EXPECT_EQ(engine::FormatLibListRow(engine::ParseLibListRow("＞12 x"_sj)), " ＞12 x"_sj);
 }
 
 TEST(LibListRowTest, EntryNumberPromptAndEnd) {

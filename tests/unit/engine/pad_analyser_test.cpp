@@ -74,6 +74,17 @@ TEST_F(PadTopLevel, ForumAndPatioAreFoundIgnoringCase) {
   ExpectPad(r, WithEnd(expected), expected);
 }
 
+TEST_F(PadTopLevel, APatioLineWithoutOwnerIdIsTheMembersOwnPatio) {
+  auto r = Analyse({"*PATIO ", "*MES 2", "#RC 1"});
+  // No PATIO without Id is registered yet: the room line is passed over.
+  Lines failed = {"ERROR(1):このパティオは登録されていません"_sj, "#RC 1"};
+  ExpectPad(r, WithEnd(failed), failed);
+  WriteSettings({"[S0]", "Kind=Patio", "Id="}, 1);
+  r = Analyse({"*PATIO ", "*MES 2", "#RC 1"});
+  Lines own = {"*PATIO ", "  *MES 2", "  #RC 1"};
+  ExpectPad(r, WithEnd(own), own);
+}
+
 TEST_F(PadTopLevel, ProfileRequestCreatesTheProfileFolder) {
   auto r = Analyse({"*prof ABC12345   "});
   ExpectPad(r, WithEnd({"*PROF ABC12345"}), (Lines{"*PROF ABC12345"}));

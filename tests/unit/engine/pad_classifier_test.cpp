@@ -26,7 +26,7 @@ TEST(PadClassifier, KindsInTheOrderOfTheTests) {
       {"*WRITE", PadLineKind::Write},       {"*WRITE X", PadLineKind::Invalid},   {"*LOG", PadLineKind::Log},
       {"*LOGOFF", PadLineKind::Log},        {"*HELLO X", PadLineKind::Unsupported}, {"*HELLO", PadLineKind::Invalid},
       {"*PROF ABC12345", PadLineKind::Prof}, {"#", PadLineKind::Raw},             {"#GO X", PadLineKind::Raw},
-      {"*", PadLineKind::Invalid},
+      {"*", PadLineKind::Invalid},          {"*PATIO ", PadLineKind::Patio},      {"*patio   ", PadLineKind::Patio},
   };
   for (const Row& row : rows) {
     std::vector<std::string> text = {row.line};
@@ -47,6 +47,11 @@ TEST(PadClassifier, SkipsToTheNextCommandLineAndTrimsOnlyIt) {
   EXPECT_EQ(engine::ClassifyPADLine(text, cursor), PadLineKind::End);
   EXPECT_EQ(cursor, 4);
   EXPECT_EQ(text[3], "body  ");
+  // A PATIO line without owner ID keeps the one blank that makes it one.
+  text = {"*PATIO    "};
+  cursor = 0;
+  EXPECT_EQ(engine::ClassifyPADLine(text, cursor), PadLineKind::Patio);
+  EXPECT_EQ(text[0], "*PATIO ");
 }
 
 TEST(PadClassifier, MemberIdForm) {

@@ -25,6 +25,27 @@ TEST(Text, SafeCutNeverSplitsACharacter) {
   EXPECT_FALSE(platform::IsTrailByteAt(s, 3));
 }
 
+// The PAD language's numbers: what a dialog accepts, the analyser accepts.
+TEST(Text, DecimalNumbers) {
+  struct Case {
+    std::string text;
+    std::optional<int> value;
+    std::optional<long long> signedValue;
+  } cases[] = {
+      {"0", 0, 0},          {"20", 20, 20},         {" 3", 3, 3},         {"7  ", 7, 7},
+      {"007", 7, 7},        {"-1", {}, -1},         {"+4", {}, 4},        {" -5 ", {}, -5},
+      {"", {}, {}},         {"  ", {}, {}},         {"3:", {}, {}},       {"1 2", {}, {}},
+      {"x", {}, {}},        {"1x", {}, {}},         {"-", {}, {}},        {"- 5", {}, {}},
+      {"+-5", {}, {}},      {"$10", {}, {}},        {"0x1F", {}, {}},     {"１"_sj, {}, {}},
+      {"2147483647", 2147483647, 2147483647},       {"2147483648", {}, {}},
+      {"99999999999", {}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::DecimalNumber(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(platform::SignedDecimalNumber(c.text), c.signedValue) << '"' << c.text << '"';
+  }
+}
+
 TEST(Text, CaseFoldingLeavesDoubleByteCharactersAlone) {
   // 0x83 0x61 is a katakana whose trail byte looks like 'a'.
   std::string s = std::string("x\x83\x61y");
