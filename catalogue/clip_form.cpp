@@ -97,6 +97,7 @@ TClipForm::TClipForm(QWidget* parent) : QDialog(parent) {
   GetDayLabel = new QLabel(u"記事の保存日数"_s, Panel1);
   GetDayLabel->setBuddy(GetDayEdit);
   GetDayList = new QListWidget(Panel1);
+  GetDayList->setAccessibleName(GetDayLabel->text());
   for (int d = 1; d <= 14; ++d) GetDayList->addItem(Num(d));
   GetDayList->setMaximumWidth(50);
   // Whole rows only: a row cut in half looks like a fault.

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "catalogue/auto_pilot_list_form.h"
-#include "catalogue/cp932_items_qt.h"
 #include "catalogue/pad_analysis_form.h"
 #include "engine/codecs.h"
 #include "engine/pilot_session.h"
@@ -99,7 +98,7 @@ class AutoPilotListFormTest : public ::testing::Test {
   }
 
   void SelectRow(const std::string& name) {
-    form_->PilotList->addItem(catalogue::NewCp932Item(name));
+    form_->PilotList->AddRow(name, resources::StateMarks::Unchecked);
     form_->PilotList->setCurrentRow(form_->PilotList->count() - 1);
   }
 
