@@ -62,9 +62,14 @@ QAccessibleInterface* Factory(const QString& className, QObject* o) {
   if (!o || !o->isWidgetType()) return nullptr;
   auto* w = static_cast<QWidget*>(o);
   if (className == QLatin1String("QComboBox")) return new CaptionedComboBox(w);
-  // A window made from a plain widget: decided once, at its own class.
-  if (className != QLatin1String(o->metaObject()->className()) || !w->isWindow()) return nullptr;
-  if (QtBaseClass(o) != QLatin1String("QWidget")) return nullptr;
+  // Decided once, at the object's own class.
+  if (className != QLatin1String(o->metaObject()->className())) return nullptr;
+  const QString base = QtBaseClass(o);
+  // A panel drawn with a frame is a panel: Qt's "border" reaches AT-SPI as a
+  // frame, the role of a window.
+  if (!w->isWindow()) return base == QLatin1String("QFrame") ? new QAccessibleWidget(w, QAccessible::Pane) : nullptr;
+  // A window made from a plain widget.
+  if (base != QLatin1String("QWidget")) return nullptr;
   switch (w->windowType()) {
     case Qt::Window: return new QAccessibleWidget(w, QAccessible::Window);
     case Qt::Dialog: return new QAccessibleWidget(w, QAccessible::Dialog);

@@ -9,8 +9,9 @@ namespace platform {
 
 // Installs, once, the interfaces that make the program's own top-level
 // widgets frames or dialogs named by their titles (Qt tells a plain widget
-// window as a filler panel) and keep a combo box named by its caption (Qt on
-// Linux names it by its current text).
+// window as a filler panel), tell a framed panel as a panel (Qt tells it as a
+// frame, the role of a window), and keep a combo box named by its caption
+// (Qt on Linux names it by its current text).
 void InstallAccessibility();
 
 // The label captions the field: the label's mnemonic moves the focus there,

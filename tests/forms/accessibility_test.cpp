@@ -118,6 +118,8 @@ TEST_F(AccessibilityTest, WindowsAreFramesNamedByTheirTitles) {
     EXPECT_FALSE(w->windowTitle().isEmpty());
     EXPECT_EQ(Name(w), w->windowTitle());
   }
+  // A framed panel inside is no window.
+  EXPECT_EQ(Acc(browser->ToolPanel)->role(), QAccessible::Pane);
   // Qt's own kinds keep theirs; a control made a window is left alone.
   TRoundListForm dialog;
   EXPECT_EQ(Acc(&dialog)->role(), QAccessible::Dialog);
