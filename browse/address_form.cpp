@@ -50,7 +50,6 @@ using resources::StateMarks;
 
 namespace {
 
-
 QPointer<TAddressForm> g_form;
 
 QSize ScreenSize() {

@@ -1,5 +1,6 @@
 #include "resources/marked_list.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -88,10 +89,18 @@ StateMarks::Mark MarkedListBox::RowMark(int i) const {
 }
 
 void MarkedListBox::SetRowMark(int i, StateMarks::Mark m) {
-  if (QListWidgetItem* it = item(i)) {
+  QListWidgetItem* it = item(i);
+  if (!it) return;
+  {
     const QSignalBlocker block(model());
     it->setData(kMarkRole, static_cast<int>(m));
     Describe(it, m);
+  }
+  // A screen reader on the row hears the change, though the row is not repainted yet.
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    changed.setChild(i);
+    QAccessible::updateAccessibility(&changed);
   }
 }
 
