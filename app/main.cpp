@@ -14,6 +14,7 @@
 #include "catalogue/main_window_start.h"
 #include "catalogue/service_commands_qt.h"
 #include "catalogue/session_windows_qt.h"
+#include "platform/accessibility_qt.h"
 #include "platform/fonts_qt.h"
 #include "platform/help_window_qt.h"
 #include "platform/messages_qt.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   if (qtJapanese.load(QLocale(QLocale::Japanese), u"qtbase"_s, u"_"_s,
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtJapanese);
+  platform::InstallAccessibility();
   platform::InstallFontSubstitutes();
   QApplication::setFont(platform::UiFont(9));
   platform::QtMessages messages;

@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,10 +52,6 @@ using resources::StateMarks;
 
 namespace {
 
-constexpr int kMarkRole = Qt::UserRole + 1;
-constexpr int kBytesRole = Qt::UserRole + 2;
-constexpr int kRowHeight = 16;
-
 QPointer<TAddressForm> g_form;
 
 QSize ScreenSize() {
@@ -67,7 +62,7 @@ QSize ScreenSize() {
 StateMarks::Mark MarkOf(browse::ProfileStatus s) {
   switch (s) {
     case browse::ProfileStatus::Fetched: return StateMarks::Read;
-    case browse::ProfileStatus::NoProfile: return StateMarks::Blank;
+    case browse::ProfileStatus::NoProfile: return StateMarks::Dash;
     case browse::ProfileStatus::Unchecked: break;
   }
   return StateMarks::Unchecked;
@@ -127,6 +122,7 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& hint,
   auto* b = new QToolButton(parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setToolTip(hint);
+  b->setAccessibleName(hint);
   b->setAutoRaise(true);
   b->setFocusPolicy(Qt::NoFocus);
   b->setFixedSize(24, 24);
@@ -257,31 +253,6 @@ void TNewAdrForm::Button1Click() {
   accept();
 }
 
-// ---------------------------------------------------------------- rows
-
-namespace {
-
-class AddressRowDelegate : public QStyledItemDelegate {
- public:
-  AddressRowDelegate(TAddressForm* form, QListWidget* list) : QStyledItemDelegate(list), form_(form), list_(list) {}
-  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
-
- private:
-  TAddressForm* form_;
-  QListWidget* list_;
-};
-
-}  // namespace
-
-void AddressRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
-  form_->ListDrawItem(index.row(), opt.rect, opt.state & QStyle::State_Selected, *p);
-}
-
-QSize AddressRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-  return QSize(list_->viewport()->width(), kRowHeight);
-}
-
 // ---------------------------------------------------------------- TAddressForm: layout
 
 TAddressForm::TAddressForm(QWidget* parent) : QWidget(parent) {
@@ -328,6 +299,7 @@ void TAddressForm::BuildControls() {
   UserNameCombo->setInsertPolicy(QComboBox::NoInsert);
   UserNameCombo->setCompleter(nullptr);  // a typed part must not complete to a book
   UserNameCombo->setMinimumWidth(90);
+  UserNameCombo->setAccessibleName(u"表示するアドレス帳"_s);
   InsertButton = SpeedButton(Panel2, "InsertButton", u"選択したアドレスを挿入"_s, AddressIcon(AddressGlyph::Insert));
   ToolPanel = new QWidget(Panel2);
   ToolPanel->setObjectName(u"ToolPanel"_s);
@@ -353,12 +325,12 @@ void TAddressForm::BuildControls() {
   top->addWidget(ToolPanel);
   top->addWidget(UserNameCombo, 1);
 
-  HandleList = new QListWidget(this);
+  HandleList = new resources::MarkedListBox(this);
   HandleList->setObjectName(u"HandleList"_s);
   HandleList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  HandleList->setUniformItemSizes(true);
-  HandleList->setItemDelegate(new AddressRowDelegate(this, HandleList));
-  HandleList->setFont(platform::UiFont(9));
+  HandleList->SetMarkWords(StateMarks::Read, u"プロフィールあり"_s);
+  HandleList->SetMarkWords(StateMarks::Dash, u"プロフィールなし"_s);
+  HandleList->SetMarkWords(StateMarks::Unchecked, u"プロフィール未取得"_s);
 
   TabSet1 = new QTabBar(this);
   TabSet1->setObjectName(u"TabSet1"_s);
@@ -538,13 +510,8 @@ void TAddressForm::ShowAddressPage(int i) {
   HandleList->setUpdatesEnabled(false);
   HandleList->clear();
   const browse::AddressPage& page = Book.pages.at(static_cast<std::size_t>(i));
-  for (const AddressEntry& e : page.entries) {
-    const std::string row = browse::AddressRowText(e);
-    auto* it = new QListWidgetItem(platform::ToQString(row));
-    it->setData(kBytesRole, platform::RawBytes(row));
-    it->setData(kMarkRole, static_cast<int>(MarkOf(e.status)));
-    HandleList->addItem(it);
-  }
+  HandleList->setAccessibleName(platform::ToQString(page.name));  // its tab's caption
+  for (const AddressEntry& e : page.entries) HandleList->AddRow(browse::AddressRowText(e), MarkOf(e.status));
   HandleList->setUpdatesEnabled(true);
   {
     const QSignalBlocker block(TabSet1);
@@ -570,22 +537,6 @@ void TAddressForm::UserNameComboChange() {
     throw;
   }
   ShowAddressPage(0);
-}
-
-void TAddressForm::ListDrawItem(int index, const QRect& rect, bool selected, QPainter& p) {
-  const QPalette& pal = HandleList->palette();
-  p.fillRect(rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-  QListWidgetItem* it = HandleList->item(index);
-  int x = 2;
-  const auto mark = it ? static_cast<StateMarks::Mark>(it->data(kMarkRole).toInt()) : StateMarks::None;
-  if (mark != StateMarks::None && resources::Marks().Made()) {
-    resources::Marks().Draw(p, QPoint(rect.left() + 2, rect.top()), mark);
-    x = 2 + StateMarks::kSize + 6;
-  }
-  p.setFont(HandleList->font());
-  p.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
-  p.drawText(QRect(rect.left() + x, rect.top(), rect.width() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-             it ? it->text() : QString());
 }
 
 void TAddressForm::TabSet1Click(int index) {
@@ -666,12 +617,7 @@ void TAddressForm::K3Click() {
 
 // ---------------------------------------------------------------- entries
 
-std::vector<int> TAddressForm::SelectedRows() const {
-  std::vector<int> rows;
-  for (int i = 0; i < HandleList->count(); ++i)
-    if (HandleList->item(i)->isSelected()) rows.push_back(i);
-  return rows;
-}
+std::vector<int> TAddressForm::SelectedRows() const { return HandleList->SelectedRows(); }
 
 void TAddressForm::SelectRows(const std::vector<int>& rows) {
   HandleList->clearSelection();
@@ -704,11 +650,7 @@ void TAddressForm::AddButtonClick() {
   AddressEntry e = dialog.Entry();
   e.status = browse::ProfileStatus::Unchecked;
   Book.Page().entries.push_back(e);
-  const std::string row = browse::AddressRowText(e);
-  auto* it = new QListWidgetItem(platform::ToQString(row));
-  it->setData(kBytesRole, platform::RawBytes(row));
-  it->setData(kMarkRole, static_cast<int>(StateMarks::Unchecked));
-  HandleList->addItem(it);
+  HandleList->AddRow(browse::AddressRowText(e), StateMarks::Unchecked);
 }
 
 void TAddressForm::PropertyButtonClick() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "browse/address_book.h"
+#include "resources/marked_list.h"
 
 class QAction;
 class QComboBox;
@@ -74,7 +75,7 @@ class TAddressForm : public QWidget {
   QToolButton* InsertButton;
   QWidget* ToolPanel;
   QToolButton *PropertyButton, *AddButton, *DeleteButton, *FindButton, *ProfReserveButton, *UpButton, *DownButton;
-  QListWidget* HandleList;
+  resources::MarkedListBox* HandleList;
   QTabBar* TabSet1;
   QMenu* PopupMenu1;
   QAction *InsertMenuItem, *K4, *K10, *K6, *K5, *K9;
@@ -104,7 +105,6 @@ class TAddressForm : public QWidget {
   void FreeAddressBook();
   void ShowAddressPage(int i);
   void UserNameComboChange();
-  void ListDrawItem(int index, const QRect& rect, bool selected, QPainter& p);
   void TabSet1Click(int index);
   void TabSet1MouseDown(Qt::MouseButton button, const QPoint& pos);
   // pos in the tab set's coordinates; true when the drop would be accepted.

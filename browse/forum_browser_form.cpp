@@ -48,8 +48,7 @@ TForumInspectForm* ForumInspectForm = nullptr;
 
 namespace {
 
-constexpr int kBytesRole = Qt::UserRole + 1;
-constexpr int kMarkRole = Qt::UserRole + 2;
+// Beside the marked list's own roles.
 constexpr int kHintRole = Qt::UserRole + 3;
 constexpr int kToolBarHeight = 32;
 const char* const kSection = "ForumInspectForm";
@@ -74,81 +73,41 @@ bool Started(const std::string& program, const std::vector<std::string>& params)
 
 // ---------------------------------------------------------------- BrowserListBox
 
-BrowserListBox::BrowserListBox(TForumInspectForm* owner, QWidget* parent) : QListWidget(parent) {
+BrowserListBox::BrowserListBox(QWidget* parent) : resources::MarkedListBox(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setUniformItemSizes(true);
-  setItemDelegate(new BrowserRowDelegate(owner, this));
-  background_ = platform::WindowColor();
-  fontColor_ = QColor(0, 0, 0);
-  setFont(platform::UiFont(9));
+  SetMarkWords(StateMarks::Read, u"既読"_s);
+  SetMarkWords(StateMarks::Unread, u"未読"_s);
+  SetMarkWords(StateMarks::Blank, u"スケジュールなし"_s);
 }
 
 void BrowserListBox::AddRow(const browse::BrowserRow& row) {
-  auto* it = new QListWidgetItem(platform::ToQString(row.text));
-  it->setData(kBytesRole, platform::RawBytes(row.text));
-  it->setData(kMarkRole, static_cast<int>(row.mark));
-  it->setData(kHintRole, row.hint);
-  addItem(it);
+  MarkedListBox::AddRow(row.text, ShownMark(row.mark))->setData(kHintRole, row.hint);
 }
 
 browse::BrowserRow BrowserListBox::Row(int i) const {
   const QListWidgetItem* it = item(i);
   if (!it) return {};
-  return browse::BrowserRow{platform::RawString(it->data(kBytesRole).toByteArray()),
-                            static_cast<RowMark>(it->data(kMarkRole).toInt()), it->data(kHintRole).toBool()};
+  return browse::BrowserRow{RowText(i), Mark(i), it->data(kHintRole).toBool()};
 }
 
 browse::RowMark BrowserListBox::Mark(int i) const {
-  const QListWidgetItem* it = item(i);
-  return it ? static_cast<browse::RowMark>(it->data(kMarkRole).toInt()) : browse::RowMark::None;
+  switch (RowMark(i)) {
+    case StateMarks::Read: return browse::RowMark::Read;
+    case StateMarks::Unread: return browse::RowMark::Unread;
+    case StateMarks::Blank: return browse::RowMark::Blank;
+    default: return browse::RowMark::None;
+  }
 }
 
 void BrowserListBox::SetRowMark(int i, browse::RowMark m) {
-  if (QListWidgetItem* it = item(i)) it->setData(kMarkRole, static_cast<int>(m));
+  MarkedListBox::SetRowMark(i, ShownMark(m));
   viewport()->update();
-}
-
-std::vector<int> BrowserListBox::SelectedRows() const {
-  std::vector<int> rows;
-  for (int i = 0; i < count(); ++i)
-    if (item(i)->isSelected()) rows.push_back(i);
-  return rows;
 }
 
 bool BrowserListBox::RowSelected(int i) const { return item(i) && item(i)->isSelected(); }
 
 void BrowserListBox::SetRowSelected(int i, bool on) {
   if (QListWidgetItem* it = item(i)) it->setSelected(on);
-}
-
-void BrowserListBox::SetRowHeight(int h) {
-  rowHeight_ = h > 0 ? h : 1;
-  doItemsLayout();
-  viewport()->update();
-}
-
-void BrowserListBox::SetBackground(const QColor& c) {
-  background_ = c;
-  QPalette pal = palette();
-  pal.setColor(QPalette::Base, c);
-  setPalette(pal);
-  viewport()->update();
-}
-
-void BrowserListBox::SetFontColor(const QColor& c) {
-  fontColor_ = c;
-  viewport()->update();
-}
-
-void BrowserRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
-  form_->ListDrawItem(list_, index.row(), opt.rect, opt.state & QStyle::State_Selected, *p);
-}
-
-QSize BrowserRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
-  QFontMetrics fm(list_->font());
-  QListWidgetItem* it = list_->item(index.row());
-  int w = StateMarks::kSize + 8 + (it ? fm.horizontalAdvance(it->text()) : 0);
-  return QSize(w, list_->RowHeight());
 }
 
 // ---------------------------------------------------------------- TForumInspectForm: layout
@@ -252,13 +211,16 @@ void TForumInspectForm::BuildPages() {
   };
   TopNewsMemo = new QPlainTextEdit;
   TopNewsMemo->setObjectName(u"TopNewsMemo"_s);
+  TopNewsMemo->setAccessibleName(u"トップニュース"_s);
   TopNewsMemo->setReadOnly(true);
   TopNewsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   TopNewsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   TopNewsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MesList = new BrowserListBox(this);
+  MesList->setAccessibleName(u"会議室"_s);
   MesList->setObjectName(u"MesList"_s);
   LibList = new BrowserListBox(this);
+  LibList->setAccessibleName(u"ライブラリ"_s);
   LibList->setObjectName(u"LibList"_s);
   page(u"トップニュース"_s, TopNewsMemo);
   page(u"会議室"_s, MesList);
@@ -461,23 +423,6 @@ void TForumInspectForm::closeEvent(QCloseEvent* e) {
 }
 
 // ---------------------------------------------------------------- TForumInspectForm: rows, keys, mouse
-
-void TForumInspectForm::ListDrawItem(BrowserListBox* control, int index, const QRect& rect, bool selected,
-                                     QPainter& p) {
-  const QPalette& pal = control->palette();
-  p.fillRect(rect, selected ? pal.color(QPalette::Highlight) : control->Background());
-  int x = 2;
-  const StateMarks::Mark mark = ShownMark(control->Mark(index));
-  if (mark != StateMarks::None) {
-    if (resources::Marks().Made()) resources::Marks().Draw(p, QPoint(rect.left() + 2, rect.top()), mark);
-    x = StateMarks::kSize + 6;
-  }
-  p.setFont(control->font());
-  p.setPen(selected ? pal.color(QPalette::HighlightedText) : control->FontColor());
-  const QListWidgetItem* it = control->item(index);
-  p.drawText(QRect(rect.left() + x, rect.top(), rect.width() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-             it ? it->text() : QString());
-}
 
 bool TForumInspectForm::ListKeyDown(QObject* sender, int key) {
   const int page = PageShown();

@@ -4,7 +4,6 @@
 // libraries, each room and library with its read mark. There is at most one
 // browser; the main window's forum and PATIO lists fill and show it.
 #include <QListWidget>
-#include <QStyledItemDelegate>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -13,6 +12,7 @@
 
 #include "browse/forum_browser.h"
 #include "engine/session_ui.h"
+#include "resources/marked_list.h"
 
 class QAction;
 class QLabel;
@@ -24,33 +24,20 @@ class QToolButton;
 class TDravel;
 class TForumInspectForm;
 
-// A room or library list: owner-drawn rows, each a CP932 text with a mark,
-// several rows selectable.
-class BrowserListBox : public QListWidget {
+// A room or library list: each row a CP932 text with its mark, several rows
+// selectable.
+class BrowserListBox : public resources::MarkedListBox {
   Q_OBJECT
  public:
-  explicit BrowserListBox(TForumInspectForm* owner, QWidget* parent = nullptr);
+  explicit BrowserListBox(QWidget* parent = nullptr);
 
   void AddRow(const browse::BrowserRow& row);
   browse::BrowserRow Row(int i) const;
   browse::RowMark Mark(int i) const;
+  // Changes the row's mark and repaints the list.
   void SetRowMark(int i, browse::RowMark m);
-  // The selected rows, in increasing order.
-  std::vector<int> SelectedRows() const;
   bool RowSelected(int i) const;
   void SetRowSelected(int i, bool on);
-
-  int RowHeight() const { return rowHeight_; }
-  void SetRowHeight(int h);
-  QColor Background() const { return background_; }
-  void SetBackground(const QColor& c);
-  QColor FontColor() const { return fontColor_; }
-  void SetFontColor(const QColor& c);
-
- private:
-  int rowHeight_ = 16;
-  QColor background_;
-  QColor fontColor_;
 };
 
 class TForumInspectForm : public QWidget {
@@ -90,7 +77,6 @@ class TForumInspectForm : public QWidget {
   void FormClose();
   void ExitButtonClick();
   void TabSet1Click();
-  void ListDrawItem(BrowserListBox* control, int index, const QRect& rect, bool selected, QPainter& p);
   // Returns whether the key was one of the window's own.
   bool ListKeyDown(QObject* sender, int key);
   void ListMouseDown(BrowserListBox* sender, Qt::MouseButton button, Qt::KeyboardModifiers mods, const QPoint& pos);
@@ -161,15 +147,3 @@ void MarkBrowserRowUnread(engine::BrowserList list, int row);
 
 }  // namespace browse
 
-// Draws the rows of a BrowserListBox through its window's ListDrawItem.
-class BrowserRowDelegate : public QStyledItemDelegate {
-  Q_OBJECT
- public:
-  BrowserRowDelegate(TForumInspectForm* form, BrowserListBox* list) : QStyledItemDelegate(list), form_(form), list_(list) {}
-  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
-
- private:
-  TForumInspectForm* form_;
-  BrowserListBox* list_;
-};

@@ -23,6 +23,7 @@
 
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_lists.h"
+#include "platform/accessibility_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -165,7 +166,9 @@ void TPADMakeForm::Build() {
     ResNumEdit = new QLineEdit(write);
     ResNumEdit->setFixedWidth(60);
     g->addWidget(ResNumEdit, 3, 1);
-    g->addWidget(new QLabel(u"番の書き込みへのコメント"_s, write), 3, 2);
+    auto* resLabel = new QLabel(u"番の書き込みへのコメント"_s, write);
+    platform::Caption(resLabel, ResNumEdit);
+    g->addWidget(resLabel, 3, 2);
     MesSubEdit = new QLineEdit(write);
     auto* subLabel = new QLabel(u"題名："_s, write);
     subLabel->setBuddy(MesSubEdit);

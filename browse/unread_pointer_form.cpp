@@ -42,6 +42,7 @@ TUnRdPtrReserveForm::TUnRdPtrReserveForm(TForumInspectForm* browser) : QDialog(b
   Label1->setBuddy(UnRdPtrEdit);
   UnRdPtrList = new QListWidget(this);
   UnRdPtrList->setObjectName(u"UnRdPtrList"_s);
+  UnRdPtrList->setAccessibleName(Label1->text());
   SayNumCheck = new QCheckBox(u"番号で指定"_s, this);
   SayNumEdit = new QLineEdit(this);
   SayNumEdit->setObjectName(u"SayNumEdit"_s);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/access_schedule.h"
+#include "platform/accessibility_qt.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -42,6 +43,7 @@ TAccessSetForm::TAccessSetForm(QWidget* parent) : QDialog(parent) {
   DEdit = new QLineEdit(Panel1);
   DEdit->setFixedWidth(60);
   DLabel = new QLabel(u"日ごと"_s, Panel1);
+  platform::Caption(DLabel, DEdit);
   WAccessRadio = new QRadioButton(u"曜日で読む"_s, Panel1);
   const QString dayNames[7] = {u"日曜日"_s, u"月曜日"_s, u"火曜日"_s, u"水曜日"_s,
                                u"木曜日"_s, u"金曜日"_s, u"土曜日"_s};
@@ -76,12 +78,14 @@ TAccessSetForm::TAccessSetForm(QWidget* parent) : QDialog(parent) {
   auto* libLayout = new QVBoxLayout(lib);
   libLayout->addWidget(DateLabel);
   auto* date = new QHBoxLayout;
-  date->addWidget(YearEdit);
-  date->addWidget(new QLabel(u"年"_s, lib));
-  date->addWidget(MonthEdit);
-  date->addWidget(new QLabel(u"月"_s, lib));
-  date->addWidget(DayEdit);
-  date->addWidget(new QLabel(u"日"_s, lib));
+  const std::pair<QLineEdit*, QString> dateFields[] = {{YearEdit, u"年"_s}, {MonthEdit, u"月"_s}, {DayEdit, u"日"_s}};
+  for (const auto& [field, unit] : dateFields) {
+    auto* caption = new QLabel(unit, lib);
+    platform::Caption(caption, field);
+    field->setAccessibleDescription(DateLabel->text());
+    date->addWidget(field);
+    date->addWidget(caption);
+  }
   date->addStretch(1);
   libLayout->addLayout(date);
   libLayout->addWidget(ReloadCheck);

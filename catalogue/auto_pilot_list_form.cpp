@@ -8,11 +8,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "catalogue/auto_pilots.h"
@@ -36,42 +34,27 @@ TAutoPilotListForm* AutoPilotListForm = nullptr;
 
 namespace {
 
-constexpr int kMarkRole = Qt::UserRole + 2;  // true: CheckedMark
-constexpr int kRowHeight = 16;
 // A press this close to the list's left edge is on the row's menu mark.
 constexpr int kMarkHitWidth = 14;
 
 // The owner-drawn list: rows of fixed height, drawn and pressed through the window.
-class PilotListBox : public QListWidget {
+class PilotListBox : public resources::MarkedListBox {
  public:
-  explicit PilotListBox(TAutoPilotListForm* form) : QListWidget(form), form_(form) {
+  explicit PilotListBox(TAutoPilotListForm* form) : MarkedListBox(form), form_(form) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
+    SetMarkWords(resources::StateMarks::Checked, u"メニューにあり"_s);
+    SetMarkWords(resources::StateMarks::Unchecked, u"メニューになし"_s);
   }
 
  protected:
   void mousePressEvent(QMouseEvent* e) override {
-    QListWidget::mousePressEvent(e);  // the press selects the row first
+    MarkedListBox::mousePressEvent(e);  // the press selects the row first
     const QPoint at = e->position().toPoint();
     platform::Guarded([&] { form_->PilotListMouseDown(e->button(), at); });
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    QListWidget::mouseReleaseEvent(e);
+    MarkedListBox::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton) platform::Guarded([this] { form_->PilotListClick(); });
-  }
-
- private:
-  TAutoPilotListForm* form_;
-};
-
-class PilotRowDelegate : public QStyledItemDelegate {
- public:
-  PilotRowDelegate(TAutoPilotListForm* form, QListWidget* list) : QStyledItemDelegate(list), form_(form) {}
-  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
-    form_->PilotListDrawItem(index.row(), opt.rect, opt.state & QStyle::State_Selected, *p);
-  }
-  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex&) const override {
-    return QSize(opt.rect.width() > 0 ? opt.rect.width() : 1, kRowHeight);
   }
 
  private:
@@ -100,7 +83,7 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
   resize(360, 300);
 
   PilotList = new PilotListBox(this);
-  PilotList->setItemDelegate(new PilotRowDelegate(this, PilotList));
+  PilotList->setAccessibleName(u"オートパイロット一覧"_s);
   // The option boxes show the selected entry's options however it was
   // selected: a click, the keyboard, a right click, the code.
   connect(PilotList, &QListWidget::itemSelectionChanged, this, [this] { platform::Guarded([this] { PilotListClick(); }); });
@@ -243,25 +226,23 @@ void TAutoPilotListForm::FormDestroy() {
 
 // ---------------------------------------------------------------- rows
 
-void TAutoPilotListForm::AddRow(const std::string& name, bool marked) {
-  QListWidgetItem* item = platform::NewCp932Item(name);
-  item->setData(kMarkRole, marked);
-  PilotList->addItem(item);
+namespace {
+resources::StateMarks::Mark MenuMark(bool marked) {
+  return marked ? resources::StateMarks::Checked : resources::StateMarks::Unchecked;
 }
+}  // namespace
 
-std::vector<std::string> TAutoPilotListForm::Names() const { return platform::Cp932Rows(PilotList); }
+void TAutoPilotListForm::AddRow(const std::string& name, bool marked) { PilotList->AddRow(name, MenuMark(marked)); }
 
-std::string TAutoPilotListForm::RowName(int row) const { return platform::Cp932Of(PilotList->item(row)); }
+std::vector<std::string> TAutoPilotListForm::Names() const { return PilotList->RowTexts(); }
 
-bool TAutoPilotListForm::RowMarked(int row) const { return PilotList->item(row)->data(kMarkRole).toBool(); }
+std::string TAutoPilotListForm::RowName(int row) const { return PilotList->RowText(row); }
 
-void TAutoPilotListForm::SetRowMarked(int row, bool marked) { PilotList->item(row)->setData(kMarkRole, marked); }
+bool TAutoPilotListForm::RowMarked(int row) const { return PilotList->RowMark(row) == resources::StateMarks::Checked; }
 
-void TAutoPilotListForm::SetRowName(int row, const std::string& name) {
-  QListWidgetItem* item = PilotList->item(row);
-  item->setText(platform::ToQString(name));
-  item->setData(platform::kCp932Role, platform::RawBytes(name));
-}
+void TAutoPilotListForm::SetRowMarked(int row, bool marked) { PilotList->SetRowMark(row, MenuMark(marked)); }
+
+void TAutoPilotListForm::SetRowName(int row, const std::string& name) { PilotList->SetRowText(row, name); }
 
 int TAutoPilotListForm::SelectedRow() const { return platform::SelectedRowOf(PilotList); }
 
@@ -288,20 +269,6 @@ void TAutoPilotListForm::PilotListClick() {
   const catalogue::PilotOptions o = catalogue::ListOptions(RowName(row));
   PADCheck->setChecked(o.pad);
   AutoLOGOFFCheck->setChecked(o.autoLogoff);
-}
-
-void TAutoPilotListForm::PilotListDrawItem(int index, const QRect& rect, bool selected, QPainter& p) {
-  const QPalette& pal = PilotList->palette();
-  p.save();
-  p.fillRect(rect, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
-  const resources::StateMarks::Mark mark =
-      RowMarked(index) ? resources::StateMarks::Checked : resources::StateMarks::Unchecked;
-  resources::Marks().Draw(p, QPoint(rect.left() + 2, rect.top()), mark);
-  p.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
-  p.setFont(PilotList->font());
-  const QRect text(rect.left() + resources::StateMarks::kSize + 6, rect.top(), rect.width(), rect.height());
-  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, PilotList->item(index)->text());
-  p.restore();
 }
 
 void TAutoPilotListForm::PilotListMouseDown(Qt::MouseButton, const QPoint& pos) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/session_ui.h"
+#include "resources/marked_list.h"
 
 class QCheckBox;
 class QLabel;
@@ -49,7 +50,6 @@ class TAutoPilotListForm : public QWidget {
   void FormCreate();
   void FormDestroy();
   void PilotListClick();
-  void PilotListDrawItem(int index, const QRect& rect, bool selected, QPainter& p);
   // pos: in the list's client area, where the rows begin at x = 0.
   void PilotListMouseDown(Qt::MouseButton button, const QPoint& pos);
   void AddButtonClick();
@@ -95,7 +95,7 @@ class TAutoPilotListForm : public QWidget {
   void ReleaseAfterSession();
 
   platform::DdeServer* DdeServer;
-  QListWidget* PilotList;
+  resources::MarkedListBox* PilotList;
   QLabel* MenuHintLabel;
   QCheckBox* PADCheck;
   QCheckBox* AutoLOGOFFCheck;

@@ -113,6 +113,7 @@ TClipForm::TClipForm(QWidget* parent) : QDialog(parent) {
   GetDayLabel->setBuddy(GetDayEdit);
   auto* dayList = new DayList(Panel1);
   GetDayList = dayList;
+  GetDayList->setAccessibleName(GetDayLabel->text());
   for (int d = 1; d <= 14; ++d) GetDayList->addItem(Num(d));
   GetDayList->setMaximumWidth(50);
   // Whole rows only: a row cut in half looks like a fault.

@@ -43,6 +43,7 @@ TDirSelForm::TDirSelForm(QWidget* parent) : QDialog(parent) {
   DirectoryEdit->setReadOnly(true);
   DirectoryListBox1 = new QListWidget(this);
   DirectoryListBox1->setMinimumHeight(200);
+  DirectoryListBox1->setAccessibleName(u"フォルダ一覧"_s);  // the form row's caption
   DriveComboBox1 = new QComboBox(this);
   OKButton = new QPushButton(u"OK(&O)"_s, this);
   OKButton->setDefault(true);

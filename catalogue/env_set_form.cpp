@@ -21,6 +21,7 @@
 
 #include "catalogue/dir_sel_form.h"
 #include "catalogue/service_catalogue.h"
+#include "platform/accessibility_qt.h"
 #include "platform/clock.h"
 #include "platform/colors_qt.h"
 #include "platform/cp932_items_qt.h"
@@ -180,6 +181,7 @@ QWidget* TEnvSetForm::BuildIdPage() {
   auto* h = new QHBoxLayout;
   IDList = new QListWidget(page);
   IDList->setFixedWidth(130);
+  IDList->setAccessibleName(u"ユーザー名の一覧"_s);
   h->addWidget(IDList);
   auto* right = new QVBoxLayout;
   auto* form = new QFormLayout;
@@ -249,7 +251,9 @@ QWidget* TEnvSetForm::BuildDisplayPage() {
   auto* col = new QHBoxLayout;
   ColEdit = new QLineEdit(page);
   ColEdit->setFixedWidth(40);
-  col->addWidget(new QLabel(u"メインウィンドウのカラム数"_s, page));
+  auto* colLabel = new QLabel(u"メインウィンドウのカラム数"_s, page);
+  platform::Caption(colLabel, ColEdit);
+  col->addWidget(colLabel);
   col->addWidget(ColEdit);
   col->addStretch(1);
   v->addLayout(col);
@@ -264,7 +268,9 @@ QWidget* TEnvSetForm::BuildDisplayPage() {
   FontSizeCombo->setInsertPolicy(QComboBox::NoInsert);
   gl->addWidget(ColorFontCombo);
   auto* size = new QHBoxLayout;
-  size->addWidget(new QLabel(u"フォントサイズ"_s, group));
+  auto* sizeLabel = new QLabel(u"フォントサイズ"_s, group);
+  platform::Caption(sizeLabel, FontSizeCombo);
+  size->addWidget(sizeLabel);
   size->addWidget(FontSizeCombo);
   gl->addLayout(size);
   ColorFontPanel = new QLabel(u"Aaあぁアァ"_s, group);

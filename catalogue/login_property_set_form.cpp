@@ -13,6 +13,7 @@
 #include "catalogue/round_list_form.h"
 #include "catalogue/round_lists.h"
 #include "engine/section_names.h"
+#include "platform/accessibility_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
@@ -40,13 +41,13 @@ TLoginPropertySet::TLoginPropertySet(TRoundListForm* owner, QWidget* parent)
       owner_(owner) {
   Label1 = new QLabel(u"巡回リスト名"_s, this);
   AccessPaternNameEdit = new QLineEdit(this);
-  Label1->setBuddy(AccessPaternNameEdit);
+  platform::Caption(Label1, AccessPaternNameEdit);
   Label2 = new QLabel(u"巡回でまわるサービス"_s, this);
   CommandList = new QListWidget(this);
-  Label2->setBuddy(CommandList);
+  platform::Caption(Label2, CommandList);
   Label3 = new QLabel(u"サービス一覧"_s, this);
   ServiceList = new QListWidget(this);
-  Label3->setBuddy(ServiceList);
+  platform::Caption(Label3, ServiceList);
   CommandAddButton = new QPushButton(u"←(&L)"_s, this);
   CommandDelButton = new QPushButton(u"→(&R)"_s, this);
   CommandUpButton = new QPushButton(u"↑(&U)"_s, this);

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -51,8 +50,6 @@ TDravel* MainWindow() { return g_mainWindow; }
 
 namespace {
 
-constexpr int kMarkRole = Qt::UserRole + 1;
-constexpr int kNameRole = Qt::UserRole + 2;
 constexpr int kToolBarHeight = 32;
 const char* const kConnected = "marvoliConnected";
 const char* const kTag = "Tag";
@@ -75,48 +72,12 @@ QSize ScreenSize() { return Screen() ? Screen()->geometry().size() : QSize(1024,
 
 // ---------------------------------------------------------------- ServiceListBox
 
-ServiceListBox::ServiceListBox(TDravel* owner, QWidget* parent) : QListWidget(parent) {
+ServiceListBox::ServiceListBox(QWidget* parent) : resources::MarkedListBox(parent) {
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  setUniformItemSizes(true);
-  setItemDelegate(new ServiceRowDelegate(owner, this));
   setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
-  background_ = platform::WindowColor();
-  fontColor_ = QColor(0, 0, 0);
-  setFont(platform::UiFont(9));
-}
-
-void ServiceListBox::SetRowHeight(int h) {
-  rowHeight_ = h > 0 ? h : 1;
-  UpdateGrid();
-  doItemsLayout();
-  viewport()->update();
-}
-
-void ServiceListBox::SetColumns(int n) {
-  columns_ = n;
-  if (n > 1) {
-    setFlow(QListView::TopToBottom);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-  } else {
-    setFlow(QListView::TopToBottom);
-    setWrapping(false);
-  }
-  UpdateGrid();
-}
-
-void ServiceListBox::SetBackground(const QColor& c) {
-  background_ = c;
-  QPalette pal = palette();
-  pal.setColor(QPalette::Base, c);
-  setPalette(pal);
-  viewport()->update();
-}
-
-void ServiceListBox::SetFontColor(const QColor& c) {
-  fontColor_ = c;
-  viewport()->update();
+  SetMarkWords(StateMarks::Read, u"既読"_s);
+  SetMarkWords(StateMarks::Unread, u"未読"_s);
 }
 
 int ServiceListBox::ItemIndex() const {
@@ -131,56 +92,6 @@ void ServiceListBox::SetItemIndex(int i) {
     clearSelection();
     setCurrentRow(-1);
   }
-}
-
-StateMarks::Mark ServiceListBox::RowMark(int i) const {
-  QListWidgetItem* it = item(i);
-  return it ? static_cast<StateMarks::Mark>(it->data(kMarkRole).toInt()) : StateMarks::None;
-}
-
-void ServiceListBox::SetRowMark(int i, StateMarks::Mark m) {
-  if (QListWidgetItem* it = item(i)) {
-    // The row is repainted by the next paint of the list, not here.
-    QSignalBlocker block(model());
-    it->setData(kMarkRole, static_cast<int>(m));
-  }
-}
-
-std::string ServiceListBox::RowName(int i) const {
-  QListWidgetItem* it = item(i);
-  if (!it) return std::string();
-  return platform::RawString(it->data(kNameRole).toByteArray());
-}
-
-void ServiceListBox::AddRow(const std::string& name, StateMarks::Mark m) {
-  auto* it = new QListWidgetItem(platform::ToQString(name));
-  // The name's own bytes: a round trip through QString would change some codes.
-  it->setData(kNameRole, platform::RawBytes(name));
-  it->setData(kMarkRole, static_cast<int>(m));
-  addItem(it);
-}
-
-void ServiceListBox::resizeEvent(QResizeEvent* e) {
-  QListWidget::resizeEvent(e);
-  UpdateGrid();
-}
-
-void ServiceListBox::UpdateGrid() {
-  if (columns_ > 1) {
-    int w = viewport()->width() / columns_;
-    setGridSize(QSize(w > 0 ? w : 1, rowHeight_));
-  } else {
-    setGridSize(QSize());
-  }
-}
-
-void ServiceRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const {
-  form_->ListDrawItem(list_, index.row(), opt.rect, opt.state & QStyle::State_Selected, *p);
-}
-
-QSize ServiceRowDelegate::sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const {
-  int w = list_->Columns() > 1 ? list_->viewport()->width() / list_->Columns() : list_->viewport()->width();
-  return QSize(w > 0 ? w : 1, list_->RowHeight());
 }
 
 // ---------------------------------------------------------------- TDravel: layout
@@ -303,8 +214,9 @@ void TDravel::BuildLists() {
     page->setObjectName(pages[i]);
     auto* pv = new QVBoxLayout(page);
     pv->setContentsMargins(0, 0, 0, 0);
-    auto* list = new ServiceListBox(this, page);
+    auto* list = new ServiceListBox(page);
     list->setObjectName(QString::fromLatin1(names[i]));
+    list->setAccessibleName(pages[i]);  // its tab's caption
     // Tag 1: the rows open a browser window instead of a log.
     list->setProperty(kTag, i == catalogue::kForumPage || i == catalogue::kPatioPage ? 1 : 0);
     list->installEventFilter(this);
@@ -544,7 +456,10 @@ void TDravel::FormActivate() {
       engine::QuitAfterSession() = start.quit && started;
     }
     if (catalogue::FirstRun()) {
-      if (catalogue::Extensions().reserveMyForum) catalogue::Extensions().reserveMyForum(*this);
+      // With no member registered the chooser could only be cancelled: the
+      // first-use help says how to register one.
+      const bool members = !engine::ReadList(platform::OpenSettings(), "IDList", "Name").empty();
+      if (members && catalogue::Extensions().reserveMyForum) catalogue::Extensions().reserveMyForum(*this);
       platform::ShowHelp("FirstUse");
     } else if (catalogue::VersionChanged()) {
       platform::ShowHelp("UserNews");
@@ -716,22 +631,6 @@ void TDravel::ApplyMainListLook() {
   }
   QColor fontColor = platform::PlatformColor(catalogue::ReadStrictInteger(ini, "Marvoli", "FontColor0", "0"));
   for (ServiceListBox* l : lists_) l->SetFontColor(fontColor);
-}
-
-void TDravel::ListDrawItem(ServiceListBox* control, int index, const QRect& rect, bool selected, QPainter& p) {
-  const QPalette& pal = control->palette();
-  p.fillRect(rect, selected ? pal.color(QPalette::Highlight) : control->Background());
-  int x = 2;
-  StateMarks::Mark mark = control->RowMark(index);
-  if (mark != StateMarks::None && resources::Marks().Made()) {
-    resources::Marks().Draw(p, QPoint(rect.left() + 2, rect.top()), mark);
-    x = StateMarks::kSize + 6;
-  }
-  p.setFont(control->font());
-  p.setPen(selected ? pal.color(QPalette::HighlightedText) : control->FontColor());
-  QListWidgetItem* it = control->item(index);
-  p.drawText(QRect(rect.left() + x, rect.top(), rect.width() - x, rect.height()), Qt::AlignLeft | Qt::AlignTop,
-             it ? it->text() : QString());
 }
 
 void TDravel::NIFObjListMouseDown(ServiceListBox* sender, Qt::MouseButton button, const QPoint& pos) {

@@ -3,7 +3,6 @@
 // tool bar, the menus and the status bar with the session's two labels.
 #include <QListWidget>
 #include <QMainWindow>
-#include <QStyledItemDelegate>
 #include <array>
 #include <functional>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "catalogue/pilot_menu.h"
 #include "engine/session_ui.h"
+#include "resources/marked_list.h"
 #include "resources/state_marks.h"
 
 class QAbstractButton;
@@ -22,40 +22,18 @@ class QTabBar;
 class QToolButton;
 class TDravel;
 
-// An owner-drawn list of fixed-height rows in one or more columns.
-class ServiceListBox : public QListWidget {
+// A service list: one row per service of a kind, its mark read or unread.
+class ServiceListBox : public resources::MarkedListBox {
   Q_OBJECT
  public:
-  explicit ServiceListBox(TDravel* owner, QWidget* parent = nullptr);
-
-  int RowHeight() const { return rowHeight_; }
-  void SetRowHeight(int h);
-  int Columns() const { return columns_; }
-  void SetColumns(int n);
-  QColor Background() const { return background_; }
-  void SetBackground(const QColor& c);
-  QColor FontColor() const { return fontColor_; }
-  void SetFontColor(const QColor& c);
+  explicit ServiceListBox(QWidget* parent = nullptr);
 
   // The selected row, -1 when none.
   int ItemIndex() const;
   // Selects a row; an index outside the list leaves it without a selection.
   void SetItemIndex(int i);
-  // A row's mark and its service name (CP932).
-  resources::StateMarks::Mark RowMark(int i) const;
-  void SetRowMark(int i, resources::StateMarks::Mark m);
-  std::string RowName(int i) const;
-  void AddRow(const std::string& name, resources::StateMarks::Mark m);
-
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-
- private:
-  void UpdateGrid();
-  int rowHeight_ = 16;
-  int columns_ = 1;
-  QColor background_;
-  QColor fontColor_;
+  // A row's service name (CP932).
+  std::string RowName(int i) const { return RowText(i); }
 };
 
 class TDravel : public QMainWindow, public catalogue::PilotMenuHost {
@@ -114,7 +92,6 @@ class TDravel : public QMainWindow, public catalogue::PilotMenuHost {
   void LoadServiceLists();
   void ReloadServiceLists();
   void ApplyMainListLook();
-  void ListDrawItem(ServiceListBox* control, int index, const QRect& rect, bool selected, QPainter& p);
   void NIFObjListMouseDown(ServiceListBox* sender, Qt::MouseButton button, const QPoint& pos);
   void ReadButtonClick(QObject* sender);
   void GeneralListDblClick(QObject* sender);
@@ -221,15 +198,3 @@ TDravel* MainWindow();
 
 }  // namespace catalogue
 
-// Draws the rows of a ServiceListBox through its window's ListDrawItem.
-class ServiceRowDelegate : public QStyledItemDelegate {
-  Q_OBJECT
- public:
-  ServiceRowDelegate(TDravel* form, ServiceListBox* list) : QStyledItemDelegate(list), form_(form), list_(list) {}
-  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override;
-
- private:
-  TDravel* form_;
-  ServiceListBox* list_;
-};

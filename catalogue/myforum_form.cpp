@@ -33,6 +33,7 @@ TMyForumForm::TMyForumForm(QWidget* parent) : QDialog(parent) {
   UserNameCombo->setCompleter(nullptr);  // typed text must not complete to a name
   Label1->setBuddy(UserNameCombo);
   MyForumList = new QListWidget(this);
+  MyForumList->setAccessibleName(windowTitle());
   Button1 = new QPushButton(u"OK(&O)"_s, this);
   Button1->setDefault(true);
   Button2 = new QPushButton(u"Cancel(&C)"_s, this);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/accessibility_qt.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -64,6 +65,9 @@ void TPADAnalysis::Build() {
   Button4 = new QPushButton(u"予約削除(&D)"_s, this);
   PADAnalList = MakeList(this);
   PADAnalList->hide();
+  platform::Caption(Label1, PADDispList);
+  platform::Caption(Label2, SysReserveList);
+  PADAnalList->setAccessibleName(u"PAD解析"_s);  // hidden: the analyser's own lines
   for (QPushButton* b : {Button1, Button2, Button3, Button4}) b->setFixedSize(80, 25);
   for (QPushButton* b : {Button2, Button3, Button4}) b->setAutoDefault(false);
   PADDispList->setFixedSize(371, 185);

@@ -52,10 +52,11 @@ void TDravel::ConnectPilotCommands() {
   for (QAction* a : AutoPilotMenuItems) ConnectCommand(a, [this](QObject* s) { DoAutoPilot(s); });
   for (int i = 0; i < catalogue::kPilotButtonSlots; ++i) {
     QToolButton* b = ButtonSlot(*this, i);
-    b->setIcon(resources::ToolIcon(resources::ToolGlyph::PilotList));
+    b->setIcon(resources::ToolIcon(resources::ToolGlyph::AutoPilot));
     b->setIconSize(QSize(20, 20));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setToolTip(u"オートパイロット一覧"_s);
+    b->setAccessibleName(b->toolTip());
     b->setFixedWidth(kButtonSlotWidth);
     ConnectCommand(b, [this](QObject* s) { PilotButtonClick(s); });
   }
@@ -92,6 +93,7 @@ void TDravel::ShowPilotButton(int slot, const std::string& name) {
   if (slot < 0 || slot >= catalogue::kPilotButtonSlots) return;
   QToolButton* b = ButtonSlot(*this, slot);
   b->setToolTip(platform::ToQString(name));
+  b->setAccessibleName(platform::ToQString(name));
   b->setProperty(kPilotName, platform::RawBytes(name));
   b->show();
 }

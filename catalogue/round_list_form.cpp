@@ -11,6 +11,7 @@
 
 #include "catalogue/login_property_set_form.h"
 #include "catalogue/round_lists.h"
+#include "platform/accessibility_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -21,7 +22,7 @@ TRoundListForm::TRoundListForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(u"巡回一覧"_s);
   Label1 = new QLabel(u"巡回リスト"_s, this);
   RoundList = new QListWidget(this);
-  Label1->setBuddy(RoundList);
+  platform::Caption(Label1, RoundList);
   PropertyButton = new QPushButton(u"プロパティ(&P)"_s, this);
   PropertyButton->setDefault(true);
   AddButton = new QPushButton(u"新規(&N)"_s, this);

@@ -1,6 +1,7 @@
 #include "platform/help_window_qt.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,6 +32,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(
   // The title names the topic shown, also after a link was followed.
   connect(browser_, &QTextBrowser::sourceChanged, this, [this] { UpdateTitle(); });
   resize(460, 380);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* e) {
+  // Escape closes it, as it closes every other window of the program.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) close();
+  else QWidget::keyPressEvent(e);
 }
 
 void HelpWindow::UpdateTitle() {

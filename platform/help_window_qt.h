@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <string>
 
+class QKeyEvent;
 class QTextBrowser;
 
 namespace platform {
@@ -17,6 +18,9 @@ class HelpWindow : public QWidget {
   void ShowTopic(const std::string& helpFile, const std::string& topic);
   const std::string& CurrentTopic() const { return topic_; }
   QTextBrowser* Browser() const { return browser_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QTextBrowser* browser_;

@@ -67,13 +67,17 @@ QImage DrawStateMark(StateMarks::Mark m, const QColor& windowColor) {
     case StateMarks::Blank:
       Rectangle(img, 0, 0, s, s, kBlack, kWhite);
       break;
+    case StateMarks::Dash:
+      Rectangle(img, 0, 0, s, s, kBlack, kWhite);
+      Line(img, 4, 7, 11, 7, kBlack);
+      break;
   }
   return img;
 }
 
 void StateMarks::Make(const QColor& windowColor) {
-  // In the order UncheckedMark, CheckedMark, ReadMark, UnreadMark, BlankMark.
-  for (Mark m : {Unchecked, Checked, Read, Unread, Blank}) {
+  // In the order UncheckedMark, CheckedMark, ReadMark, UnreadMark, BlankMark, then the dash.
+  for (Mark m : {Unchecked, Checked, Read, Unread, Blank, Dash}) {
     images_[m] = DrawStateMark(m, windowColor);
     QPixmap pix = QPixmap::fromImage(images_[m]);
     pix.setMask(pix.createMaskFromColor(kRed, Qt::MaskInColor));
@@ -83,7 +87,7 @@ void StateMarks::Make(const QColor& windowColor) {
 }
 
 void StateMarks::Free() {
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kMarkCount; ++i) {
     images_[i] = QImage();
     pixmaps_[i] = QPixmap();
   }

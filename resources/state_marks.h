@@ -1,7 +1,7 @@
 #pragma once
-// The five 15 x 15 row marks shared by every list that shows a state. The
-// main window makes them at its creation and frees them when it hides; lists
-// hold references only.
+// The 15 x 15 row marks shared by every list that shows a state. The main
+// window makes them at its creation and frees them when it hides; lists hold
+// references only.
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
@@ -13,7 +13,11 @@ namespace resources {
 
 class StateMarks {
  public:
-  enum Mark { None = 0, Unchecked, Checked, Read, Unread, Blank };
+  // Dash: a blank frame crossed by a dash, so the address book's "no profile"
+  // stands apart from its "never fetched" (Unchecked, in the window colour,
+  // which is white too).
+  enum Mark { None = 0, Unchecked, Checked, Read, Unread, Blank, Dash };
+  static constexpr int kMarkCount = 7;
 
   // Draws the marks; windowColor is the system's window background.
   void Make(const QColor& windowColor);
@@ -30,8 +34,8 @@ class StateMarks {
 
  private:
   bool made_ = false;
-  QImage images_[6];
-  QPixmap pixmaps_[6];
+  QImage images_[kMarkCount];
+  QPixmap pixmaps_[kMarkCount];
 };
 
 // The program's one set of marks.

@@ -91,6 +91,13 @@ QIcon ToolIcon(ToolGlyph g) {
         p.fillRect(9, 6 + i * 4, 6, 1, QColor(70, 90, 160));
       }
       break;
+    case ToolGlyph::AutoPilot:
+      // A start arrow.
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setPen(QPen(QColor(0, 100, 40), 1));
+      p.setBrush(QColor(40, 190, 80));
+      p.drawPolygon(QPolygon({QPoint(5, 3), QPoint(16, 10), QPoint(5, 17)}));
+      break;
     case ToolGlyph::PadMake:
       Sheet(p);
       Lines(p, 5, 8);

@@ -4,7 +4,10 @@
 
 namespace resources {
 
-enum class ToolGlyph { Read, Property, Add, Delete, Up, Down, RoundList, PilotList, PadMake, PadEdit, PadCheck, Explorer };
+// AutoPilot: the buttons that start one auto-pilot each (PilotList opens the list of them).
+enum class ToolGlyph {
+  Read, Property, Add, Delete, Up, Down, RoundList, PilotList, AutoPilot, PadMake, PadEdit, PadCheck, Explorer
+};
 
 QIcon ToolIcon(ToolGlyph g);
 

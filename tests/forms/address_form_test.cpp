@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +36,7 @@
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
+#include "resources/state_marks.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_env.h"
 
@@ -627,6 +630,30 @@ TEST_F(AddressFormTest, ReadProfile) {
   Key(f.HandleList, Qt::Key_Return);
   EXPECT_NE(platform::LastStartedPid(), before);
   EXPECT_EQ(Beeps(), 1);
+}
+
+// The two white marks differ in their picture and in what a screen reader says.
+TEST_F(AddressFormTest, ProfileMarksAreToldApart) {
+  platform::WriteLines(env_.Root() + "/logs/PROFILE/BBB00002", {"profile"});
+  platform::WriteLines(env_.Root() + "/logs/PROFILE/CCC00003", {"－該当する利用者のプロフィールはありません－"_sj});
+  TAddressForm& f = Make(FivePeople());
+  using resources::StateMarks;
+  EXPECT_EQ(f.HandleList->RowMark(0), StateMarks::Unchecked);
+  EXPECT_EQ(f.HandleList->RowMark(1), StateMarks::Read);
+  EXPECT_EQ(f.HandleList->RowMark(2), StateMarks::Dash);
+  const QColor white(255, 255, 255);
+  EXPECT_NE(resources::DrawStateMark(StateMarks::Dash, white), resources::DrawStateMark(StateMarks::Unchecked, white));
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.HandleList);
+  EXPECT_EQ(list->text(QAccessible::Name), u"友人"_s);  // the page's tab
+  const QString said[3] = {u"プロフィール未取得"_s, u"プロフィールあり"_s, u"プロフィールなし"_s};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list->child(i)->text(QAccessible::Description), said[i]) << i;
+  f.TabSet1Click(1);
+  EXPECT_EQ(list->text(QAccessible::Name), u"仕事"_s);
+  for (QToolButton* b : {f.InsertButton, f.PropertyButton, f.AddButton, f.DeleteButton, f.FindButton,
+                         f.ProfReserveButton, f.UpButton, f.DownButton}) {
+    EXPECT_FALSE(b->toolTip().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), b->toolTip());
+  }
 }
 
 TEST_F(AddressFormTest, KeysActOnTheListAndTheBookSelector) {

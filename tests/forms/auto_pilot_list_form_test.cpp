@@ -103,7 +103,7 @@ class AutoPilotListFormTest : public ::testing::Test {
   }
 
   void SelectRow(const std::string& name) {
-    form_->PilotList->addItem(platform::NewCp932Item(name));
+    form_->PilotList->AddRow(name, resources::StateMarks::Unchecked);
     form_->PilotList->setCurrentRow(form_->PilotList->count() - 1);
   }
 

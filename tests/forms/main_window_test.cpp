@@ -119,7 +119,8 @@ TEST_F(MainWindowTest, FirstStartWithoutSettings) {
   EXPECT_EQ(ini.ReadString("Marvoli", "App", ""), "26/12/21");
   EXPECT_EQ(ini.ReadString("Marvoli", "Version", ""), "1.17");
   EXPECT_EQ(rec_.Texts("help"), (std::vector<std::string>{"FirstUse"}));  // not UserNews, though it changed
-  EXPECT_EQ(order, (std::vector<std::string>{"ReserveMyForum"}));
+  // No member to reserve for: the chooser would offer nothing.
+  EXPECT_TRUE(order.empty());
 
   EXPECT_EQ(f.windowTitle(), u"Marvoli!! for Windows"_s);
   EXPECT_EQ(f.PhoneStatusLabel->text(), u"アイドル中"_s);
@@ -176,6 +177,21 @@ TEST_F(MainWindowTest, OnlyThePlainMinimiseCommandMakesTheWindowAnIcon) {
   EXPECT_FALSE(f.windowState() & Qt::WindowMinimized);
   f.WMSysCommand(0xF020);
   EXPECT_TRUE(f.windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(MainWindowTest, FirstStartWithAMemberReservesTheMyForumListFirst) {
+  std::vector<std::string> order;
+  catalogue::Extensions().reserveMyForum = [&](TDravel&) {
+    order.push_back("ReserveMyForum");
+    EXPECT_TRUE(rec_.Texts("help").empty());
+  };
+  auto ini = Ini();
+  ini.WriteString("Marvoli", "Opening", "no");
+  ini.WriteString("IDList", "Count", "1");
+  ini.WriteString("IDList", "Name0", "taro");
+  CreateAndActivate();
+  EXPECT_EQ(order, (std::vector<std::string>{"ReserveMyForum"}));
+  EXPECT_EQ(rec_.Texts("help"), (std::vector<std::string>{"FirstUse"}));
 }
 
 TEST_F(MainWindowTest, SettingsShapeTheWindow) {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QPushButton>
 #include <QToolButton>
@@ -133,7 +134,11 @@ TEST_F(PilotMenuFormTest, TheMainWindowBuildsItsMenuAtCreationFromTheFile) {
   EXPECT_EQ(Slots(), expected);
   EXPECT_EQ(Buttons(), (Lines{"p0&x", "p1&x", "p2&x"}));
   EXPECT_EQ(Main().Pilot1Button->toolButtonStyle(), Qt::ToolButtonIconOnly);
-  EXPECT_FALSE(Main().Pilot1Button->icon().isNull());
+  // A picture of its own, not the list button's; the hint is also its name.
+  const QImage own = Main().Pilot1Button->icon().pixmap(20, 20).toImage();
+  EXPECT_FALSE(own.isNull());
+  EXPECT_NE(own, Main().PilotSpeedButton->icon().pixmap(20, 20).toImage());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Main().Pilot1Button)->text(QAccessible::Name), u"p0&x"_s);
 }
 
 TEST_F(PilotMenuFormTest, RenamingAMarkedEntryRenamesItsSlot) {

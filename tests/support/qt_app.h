@@ -9,6 +9,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/accessibility_qt.h"
+
 namespace testing_support {
 
 inline char** TestArgv() {
@@ -28,6 +30,7 @@ inline QCoreApplication& EnsureCoreApp() {
 inline QApplication& EnsureApp() {
   static int argc = 1;
   if (!QCoreApplication::instance()) new QApplication(argc, TestArgv());
+  platform::InstallAccessibility();  // as the program does
   return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 

@@ -1,0 +1,180 @@
+#include "resources/marked_list.h"
+
+#include <QAccessible>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "platform/colors_qt.h"
+#include "platform/fonts_qt.h"
+#include "platform/qtext_qt.h"
+
+namespace resources {
+namespace {
+
+constexpr int kBytesRole = Qt::UserRole + 1;
+constexpr int kMarkRole = Qt::UserRole + 2;
+
+class MarkedRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit MarkedRowDelegate(MarkedListBox* list) : QStyledItemDelegate(list), list_(list) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+    list_->DrawRow(*p, index.row(), opt.rect, opt.state & QStyle::State_Selected);
+  }
+  // Rows as wide as the list, or as the widest row, which then scrolls.
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    const int view = list_->viewport()->width();
+    const int w = list_->Columns() > 1 ? view / list_->Columns() : std::max(view, list_->WidestRow());
+    return QSize(w > 0 ? w : 1, list_->RowHeight());
+  }
+
+ private:
+  MarkedListBox* list_;
+};
+
+}  // namespace
+
+MarkedListBox::MarkedListBox(QWidget* parent) : QListWidget(parent) {
+  setUniformItemSizes(true);
+  setItemDelegate(new MarkedRowDelegate(this));
+  setResizeMode(QListView::Adjust);
+  fontColor_ = QColor(0, 0, 0);
+  setFont(platform::UiFont(9));
+  SetBackground(platform::WindowColor());
+}
+
+void MarkedListBox::SetMarkWords(StateMarks::Mark m, const QString& words) {
+  words_[m] = words;
+  for (int i = 0; i < count(); ++i)
+    if (RowMark(i) == m) Describe(item(i), m);
+}
+
+void MarkedListBox::Describe(QListWidgetItem* it, StateMarks::Mark m) const {
+  it->setData(Qt::AccessibleDescriptionRole, words_[m]);
+}
+
+QListWidgetItem* MarkedListBox::AddRow(const std::string& text, StateMarks::Mark m) {
+  auto* it = new QListWidgetItem(platform::ToQString(text));
+  // The text's own bytes: a round trip through QString would change some codes.
+  it->setData(kBytesRole, platform::RawBytes(text));
+  it->setData(kMarkRole, static_cast<int>(m));
+  Describe(it, m);
+  addItem(it);
+  return it;
+}
+
+std::string MarkedListBox::RowText(int i) const {
+  const QListWidgetItem* it = item(i);
+  return it ? platform::RawString(it->data(kBytesRole).toByteArray()) : std::string();
+}
+
+void MarkedListBox::SetRowText(int i, const std::string& text) {
+  if (QListWidgetItem* it = item(i)) {
+    it->setText(platform::ToQString(text));
+    it->setData(kBytesRole, platform::RawBytes(text));
+  }
+}
+
+std::vector<std::string> MarkedListBox::RowTexts() const {
+  std::vector<std::string> rows;
+  for (int i = 0; i < count(); ++i) rows.push_back(RowText(i));
+  return rows;
+}
+
+StateMarks::Mark MarkedListBox::RowMark(int i) const {
+  const QListWidgetItem* it = item(i);
+  return it ? static_cast<StateMarks::Mark>(it->data(kMarkRole).toInt()) : StateMarks::None;
+}
+
+void MarkedListBox::SetRowMark(int i, StateMarks::Mark m) {
+  QListWidgetItem* it = item(i);
+  if (!it) return;
+  {
+    const QSignalBlocker block(model());
+    it->setData(kMarkRole, static_cast<int>(m));
+    Describe(it, m);
+  }
+  // A screen reader on the row hears the change, though the row is not repainted yet.
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    changed.setChild(i);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+std::vector<int> MarkedListBox::SelectedRows() const {
+  std::vector<int> rows;
+  for (int i = 0; i < count(); ++i)
+    if (item(i)->isSelected()) rows.push_back(i);
+  return rows;
+}
+
+void MarkedListBox::SetRowHeight(int h) {
+  rowHeight_ = h > 0 ? h : 1;
+  UpdateGrid();
+  doItemsLayout();
+  viewport()->update();
+}
+
+void MarkedListBox::SetColumns(int n) {
+  columns_ = n;
+  setFlow(QListView::TopToBottom);
+  setWrapping(n > 1);
+  UpdateGrid();
+}
+
+QColor MarkedListBox::Background() const { return palette().color(QPalette::Base); }
+
+void MarkedListBox::SetBackground(const QColor& c) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, c);
+  setPalette(pal);
+  viewport()->update();
+}
+
+void MarkedListBox::SetFontColor(const QColor& c) {
+  fontColor_ = c;
+  viewport()->update();
+}
+
+void MarkedListBox::resizeEvent(QResizeEvent* e) {
+  QListWidget::resizeEvent(e);
+  UpdateGrid();
+}
+
+void MarkedListBox::UpdateGrid() {
+  if (columns_ > 1) {
+    const int w = viewport()->width() / columns_;
+    setGridSize(QSize(w > 0 ? w : 1, rowHeight_));
+  } else {
+    setGridSize(QSize());
+  }
+}
+
+int MarkedListBox::WidestRow() const {
+  const QFontMetrics fm(font());
+  int widest = 0;
+  for (int i = 0; i < count(); ++i)
+    widest = std::max(widest, TextIndent(RowMark(i)) + fm.horizontalAdvance(item(i)->text()) + 2);
+  return widest;
+}
+
+void MarkedListBox::DrawRow(QPainter& p, int i, const QRect& rect, bool selected) const {
+  const QListWidgetItem* it = item(i);
+  const QPalette& pal = palette();
+  p.save();
+  p.fillRect(rect, selected ? pal.color(QPalette::Highlight) : Background());
+  const StateMarks::Mark mark = RowMark(i);
+  // Marks freed with the main window draw nothing; the text keeps its place.
+  Marks().Draw(p, QPoint(rect.left() + 2, rect.top()), mark);
+  const int x = TextIndent(mark);
+  p.setFont(font());
+  p.setPen(selected ? pal.color(QPalette::HighlightedText) : fontColor_);
+  p.drawText(QRect(rect.left() + x, rect.top(), rect.width() - x, rect.height()),
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, it ? it->text() : QString());
+  p.restore();
+}
+
+}  // namespace resources
