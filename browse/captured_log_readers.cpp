@@ -1,5 +1,7 @@
 #include "browse/captured_log_readers.h"
 
+#include <cstdio>
+
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -7,11 +9,14 @@
 
 namespace browse {
 
+std::string CapturedLine(const std::string& line) {
+  return line.size() > kCapturedLineMax ? platform::SafeCut(line, kCapturedLineMax) : line;
+}
+
 std::optional<std::vector<std::string>> ReadCapturedLines(const std::string& path) {
   auto lines = platform::ReadLines(platform::ResolvePath(path));
   if (!lines) return std::nullopt;
-  for (std::string& l : *lines)
-    if (l.size() > kCapturedLineMax) l = platform::SafeCut(l, kCapturedLineMax);
+  for (std::string& l : *lines) l = CapturedLine(l);
   return lines;
 }
 
@@ -49,6 +54,12 @@ std::string RoomMenuName(const std::string& line) { return ByteColumns(line, 29)
 long long LibMenuNumber(const std::string& line) {
   const std::string s = ByteColumns(line, 3, 4);
   return s.empty() ? 0 : platform::StrToInt(s);
+}
+
+std::string RoomPlaceholder(int room) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2d", room);
+  return buf;
 }
 std::string LibMenuRow(const std::string& line) { return ByteColumns(line, 3); }
 std::string LibMenuTitle(const std::string& line) { return ByteColumns(line, 29); }

@@ -1,7 +1,5 @@
 #include "browse/forum_browser.h"
 
-#include <cstdio>
-
 #include "browse/captured_log_readers.h"
 #include "engine/captured_logs.h"
 #include "engine/reservation_queue.h"
@@ -20,17 +18,7 @@ constexpr int kMaxRooms = 20;
 
 std::string Key(const char* prefix, int n, const char* what) { return prefix + platform::IntToStr(n) + what; }
 
-BrowserRow Placeholder(int k) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%2d", k);
-  return BrowserRow{buf, RowMark::Blank, false};
-}
-
-std::string Trim(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+BrowserRow Placeholder(int k) { return BrowserRow{RoomPlaceholder(k), RowMark::Blank, false}; }
 
 // Pads a CP932 text with blanks to `width` bytes on the left or right.
 std::string Pad(const std::string& s, std::size_t width, bool left) {
@@ -158,7 +146,7 @@ std::string LibExplorerOptFile(const platform::ProfileFile& ini) {
 
 std::vector<std::string> LibExplorerOptLines(const std::string& listing, const std::string& forumId,
                                              const std::string& row) {
-  const std::string number = Trim(ByteColumns(row, 1, 4));
+  const std::string number = platform::Trim(ByteColumns(row, 1, 4));
   return {listing, forumId, "LIB " + Pad(number, 2, false) + " " + ByteColumns(row, 27)};
 }
 

@@ -19,11 +19,6 @@ struct Key {
 };
 inline bool Less(const Key& a, const Key& b) { return b.number && (!a.number || a.value < b.value); }
 
-// A reader sees at most kCapturedLineMax bytes of a line.
-std::string CapturedLine(const std::string& l) {
-  return l.size() > kCapturedLineMax ? platform::SafeCut(l, kCapturedLineMax) : l;
-}
-
 bool IsBlankOnly(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
-#include <cstdio>
 
+#include "browse/captured_log_readers.h"
 #include "catalogue/cp932_items_qt.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_lists.h"
@@ -357,9 +357,7 @@ void TPADMakeForm::PrepareForRoom(const ServiceNames& names, const std::string& 
     MesCombo->setCurrentIndex(roomRow);
   } else if (roomRow < 20) {
     // The menu changed since the browser was filled: row r is still room r + 1.
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%2d", roomRow + 1);
-    SetComboText(MesCombo, QString::fromLatin1(buf));
+    SetComboText(MesCombo, platform::ToQString(browse::RoomPlaceholder(roomRow + 1)));
   }
 }
 

@@ -1,6 +1,5 @@
 #include "browse/pad_writers.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "browse/captured_log_readers.h"
@@ -133,11 +132,6 @@ std::optional<std::vector<std::string>> RoomItemsOf(const platform::ProfileFile&
   const std::string menu = engine::MesMenuFile(engine::ForumLogBase(ini, service));
   if (!platform::FileExists(menu)) return std::nullopt;
   std::vector<std::string> items;
-  auto number = [](int k) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%2d", k);
-    return std::string(buf);
-  };
   int next = 1;
   for (const std::string& line : ReadCapturedLines(menu).value_or(std::vector<std::string>{})) {
     if (line.empty() || next > 20) break;
@@ -145,11 +139,11 @@ std::optional<std::vector<std::string>> RoomItemsOf(const platform::ProfileFile&
     if (!n) continue;
     for (int k = next; k <= 20; ++k) {
       if (*n == k) {
-        items.push_back(number(k) + ":" + ByteColumns(line, 29));
+        items.push_back(RoomPlaceholder(k) + ":" + ByteColumns(line, 29));
         next = k + 1;
         break;
       }
-      items.push_back(number(k));
+      items.push_back(RoomPlaceholder(k));
     }
   }
   return items;

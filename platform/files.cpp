@@ -229,6 +229,11 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::string JoinLinesAfter(std::string_view before, const std::vector<std::string>& lines) {
+  const bool open = !before.empty() && before.back() != '\n' && before.back() != '\r';
+  return open ? "\r\n" + JoinLines(lines) : JoinLines(lines);
+}
+
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   return WriteFileAtomic(path, JoinLines(lines));
 }

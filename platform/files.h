@@ -5,6 +5,7 @@
 // a new file gets its name as written.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -68,6 +69,9 @@ std::vector<std::string> SplitLines(const std::string& bytes);
 std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 // Lines joined, each ended with CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
+// The lines joined to follow existing text ending in `before` (its last bytes
+// or all of it): a line end first when that text lacks one.
+std::string JoinLinesAfter(std::string_view before, const std::vector<std::string>& lines);
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Names (CP932) of the entries of a folder, "." and ".." left out.

@@ -32,15 +32,6 @@ constexpr std::size_t kValueMax = 255;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimView(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
-
 std::string_view CutView(std::string_view name) { return name.substr(0, std::min(name.size(), kNameMax)); }
 
 std::string CutName(const std::string& name) { return std::string(CutView(name)); }

@@ -32,6 +32,15 @@ TEST(Text, CaseFoldingLeavesDoubleByteCharactersAlone) {
   EXPECT_TRUE(platform::EqualsIgnoreCase("Marvoli.SCR", "marvoli.scr"));
 }
 
+TEST(Text, TrimTakesBlanksAndTabsOffBothEndsOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {" \t a b \t ", "a b"}, {" \t ", ""}, {"", ""}, {"x", "x"},
+      // An ideographic space is a character, not a blank.
+      {"　あ "_sj, "　あ"_sj},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(platform::Trim(in), out) << in;
+}
+
 TEST(Text, TypedTextWithNoCp932FormIsRefusedNotChanged) {
   std::string out = "kept";
   EXPECT_FALSE(platform::TryUtf8ToCp932("Caf\xC3\xA9", out));
