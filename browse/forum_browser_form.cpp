@@ -25,6 +25,7 @@
 #include "browse/pad_make_form.h"
 #include "browse/unread_pointer_form.h"
 #include "catalogue/access_set_form.h"
+#include "catalogue/env_settings.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_lists.h"
 #include "engine/captured_logs.h"
@@ -422,9 +423,10 @@ void TForumInspectForm::Fill(const std::string& service, const std::string& kind
 
 void TForumInspectForm::ApplyLook() {
   const platform::ProfileFile ini = platform::OpenSettings();
-  const QColor background = platform::PlatformColor(catalogue::ReadStrictInteger(ini, "Marvoli", "Color1", "-6"));
-  const QColor fontColor = platform::PlatformColor(catalogue::ReadStrictInteger(ini, "Marvoli", "FontColor1", "0"));
-  const int size = static_cast<int>(catalogue::ReadStrictInteger(ini, "Marvoli", "FontSize1", "9"));
+  using catalogue::DisplayValue;
+  const QColor background = platform::PlatformColor(catalogue::ReadDisplayValue(ini, 1, DisplayValue::Background));
+  const QColor fontColor = platform::PlatformColor(catalogue::ReadDisplayValue(ini, 1, DisplayValue::FontColor));
+  const int size = static_cast<int>(catalogue::ReadDisplayValue(ini, 1, DisplayValue::FontSize));
   std::vector<BrowserListBox*> lists{MesList};
   if (BrowseKind != browse::kBrowsePatio) lists.push_back(LibList);
   for (BrowserListBox* l : lists) {

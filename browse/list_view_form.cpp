@@ -223,7 +223,7 @@ void TListViewForm::FormHide() {
 void TListViewForm::Button4Click() {
   const browse::ListSave r = listing_.SaveListFile();
   Refill();  // lines a session appended meanwhile are in the table now
-  if (r == browse::ListSave::Failed) throw platform::WriteError(listing_.ListFile() + " に書き込めません"_sj);
+  if (r == browse::ListSave::Failed) throw platform::WriteError::For(listing_.ListFile());
 }
 
 void TListViewForm::CloseButtonClick() { close(); }

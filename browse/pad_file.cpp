@@ -50,7 +50,7 @@ PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::strin
   }
   if (last == -2) {
     ::close(fd);
-    throw platform::WriteError(path + " に書き込めません"_sj);
+    throw platform::WriteError::For(path);
   }
   const std::string bytes = platform::JoinLinesAfter(last >= 0 ? std::string(1, static_cast<char>(last)) : "", lines);
 
@@ -63,9 +63,9 @@ PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::strin
       (void)::pwrite(fd, &eof, 1, at);
     }
     ::close(fd);
-    throw platform::WriteError(path + " に書き込めません"_sj);
+    throw platform::WriteError::For(path);
   }
-  if (::close(fd) != 0) throw platform::WriteError(path + " に書き込めません"_sj);
+  if (::close(fd) != 0) throw platform::WriteError::For(path);
   return PadAppend::Written;
 }
 

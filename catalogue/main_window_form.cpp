@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "catalogue/env_settings.h"
 #include "catalogue/main_window_start.h"
 #include "catalogue/opening_form.h"
 #include "catalogue/service_lists.h"
@@ -710,14 +711,15 @@ void TDravel::ReloadServiceLists() {
 void TDravel::ApplyMainListLook() {
   platform::ProfileFile ini = platform::OpenSettings();
   // In this order, so a bad value leaves the looks before it applied.
-  QColor background = platform::PlatformColor(catalogue::ReadStrictInteger(ini, "Marvoli", "Color0", "-6"));
+  using catalogue::DisplayValue;
+  QColor background = platform::PlatformColor(catalogue::ReadDisplayValue(ini, 0, DisplayValue::Background));
   for (ServiceListBox* l : lists_) l->SetBackground(background);
-  int size = static_cast<int>(catalogue::ReadStrictInteger(ini, "Marvoli", "FontSize0", "9"));
+  int size = static_cast<int>(catalogue::ReadDisplayValue(ini, 0, DisplayValue::FontSize));
   for (ServiceListBox* l : lists_) {
     l->setFont(platform::UiFont(size));
     l->SetRowHeight(size + 7);
   }
-  QColor fontColor = platform::PlatformColor(catalogue::ReadStrictInteger(ini, "Marvoli", "FontColor0", "0"));
+  QColor fontColor = platform::PlatformColor(catalogue::ReadDisplayValue(ini, 0, DisplayValue::FontColor));
   for (ServiceListBox* l : lists_) l->SetFontColor(fontColor);
 }
 

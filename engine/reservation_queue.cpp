@@ -18,7 +18,7 @@ constexpr unsigned kQueueMode = 0600;
 }
 
 [[noreturn]] void CannotWrite(const std::string& path) {
-  throw platform::WriteError(path + " "_sj + "に書き込めません"_sj);
+  throw platform::WriteError::For(path);
 }
 
 std::vector<std::string> MustRead(const std::string& path) {

@@ -3,7 +3,9 @@
 // only where they reach a system call. Opening, testing, deleting and renaming
 // resolve an existing file's name ignoring case, as the Windows file system does;
 // a new file gets its name as written.
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,19 @@ const std::string& ProgramBaseName();
 // The existing file or folder whose last component matches path's ignoring ASCII
 // case (the exact name first); path itself when nothing matches.
 std::string ResolvePath(const std::string& path);
+
+// A folder's entries read once, for finding many names in it as ResolvePath
+// finds one: the exact name first, else the first entry equal to it ignoring
+// ASCII case.
+class FolderNames {
+ public:
+  explicit FolderNames(const std::string& folder);
+  std::optional<std::string> Find(const std::string& name) const;
+
+ private:
+  std::set<std::string> exact_;
+  std::map<std::string, std::string> folded_;
+};
 
 bool FileExists(const std::string& path);       // a regular file
 bool DirectoryExists(const std::string& path);

@@ -840,7 +840,7 @@ bool ProfileFile::SectionExists(const std::string& section) const {
   return shared_->doc.Find(section) != nullptr;
 }
 
-void ProfileFile::Fail() const { throw WriteError(path_ + " "_sj + "に書き込めません"_sj); }
+void ProfileFile::Fail() const { throw WriteError::For(path_); }
 
 // Called with the cache lock held, after the parsed form was changed: one
 // write of the file and one rename; the form is already what the file holds.
