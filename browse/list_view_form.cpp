@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -13,7 +12,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -24,6 +22,7 @@
 
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -66,10 +65,6 @@ TListViewForm*& Instance() {
 }
 
 }  // namespace
-
-void CentreOnScreen(QWidget* w) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) w->move(screen->availableGeometry().center() - w->rect().center());
-}
 
 TListViewForm* ListViewForm() { return Instance(); }
 
@@ -317,7 +312,7 @@ TReadInfoForm::TReadInfoForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Gauge1);
   setFixedSize(300, 60);
-  browse::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void TReadInfoForm::SetProgress(int percent) {
@@ -347,7 +342,7 @@ TFileInputForm::TFileInputForm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   setFixedSize(320, 110);
-  browse::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void TFileInputForm::Button1Click() { accept(); }

@@ -4,19 +4,18 @@
 
 #include <QByteArray>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "browse/myforum_list.h"
 #include "engine/users.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -63,10 +62,7 @@ TMyForumForm::TMyForumForm(QWidget* parent) : QDialog(parent) {
           [this] { platform::Guarded([this] { UserNameComboChange(); }); });
 
   setFixedSize(420, 300);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
-  }
+  platform::CentreOnScreen(this);
   FormCreate();
 }
 

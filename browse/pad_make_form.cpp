@@ -8,14 +8,12 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -26,6 +24,7 @@
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_lists.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -257,7 +256,7 @@ void TPADMakeForm::Build() {
   SignRadioGroup->setFixedWidth(96);
   top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
   adjustSize();
-  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  platform::CentreOnScreen(this);
 
   auto guarded = [this](auto handler) { return [this, handler] { platform::Guarded([this, handler] { (this->*handler)(); }); }; };
   connect(OKButton, &QPushButton::clicked, this, guarded(&TPADMakeForm::OKButtonClick));

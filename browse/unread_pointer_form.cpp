@@ -2,19 +2,18 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <optional>
 
 #include "browse/captured_log_readers.h"
 #include "browse/forum_browser_form.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -84,7 +83,7 @@ TUnRdPtrReserveForm::TUnRdPtrReserveForm(TForumInspectForm* browser) : QDialog(b
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
   setFixedSize(360, 230);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  platform::CentreOnScreen(this);
   FormCreate();
 }
 

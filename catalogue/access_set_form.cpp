@@ -3,18 +3,17 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "catalogue/access_schedule.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -140,21 +139,13 @@ QCheckBox* TAccessSetForm::DayCheck(int i) const {
 void TAccessSetForm::SetPlainLayout() {
   Notebook1->setCurrentIndex(0);
   Notebook1->hide();
-  FitAndCentre();
+  platform::FitAndCentre(this);
 }
 
 void TAccessSetForm::SetLibraryLayout() {
   Notebook1->setCurrentIndex(1);
   Notebook1->show();
-  FitAndCentre();
-}
-
-void TAccessSetForm::FitAndCentre() {
-  layout()->invalidate();
-  layout()->activate();
-  setFixedSize(layout()->totalSizeHint());
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  platform::FitAndCentre(this);
 }
 
 void TAccessSetForm::EnableFor(bool days, bool week) {

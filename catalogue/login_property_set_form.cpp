@@ -1,13 +1,11 @@
 #include "catalogue/login_property_set_form.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "catalogue/cp932_items_qt.h"
@@ -16,6 +14,7 @@
 #include "engine/section_names.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -93,8 +92,7 @@ TLoginPropertySet::TLoginPropertySet(TRoundListForm* owner, QWidget* parent)
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   setFixedSize(480, 330);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  platform::CentreOnScreen(this);
 }
 
 void TLoginPropertySet::LoadRoundList(const std::string& name) {

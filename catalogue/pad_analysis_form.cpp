@@ -1,16 +1,15 @@
 #include "catalogue/pad_analysis_form.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -92,7 +91,7 @@ void TPADAnalysis::Build() {
   bottom->addStretch();
   grid->addLayout(bottom, 3, 1);
   setFixedSize(479, 353);
-  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  platform::CentreOnScreen(this);
 
   connect(Button1, &QPushButton::clicked, this, [this] {
     if (platform::Guarded([this] { Button1Click(); })) accept();

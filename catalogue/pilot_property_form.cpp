@@ -5,12 +5,10 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -19,6 +17,7 @@
 #include "engine/section_names.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -93,9 +92,7 @@ TPilotPropertyForm::TPilotPropertyForm(TAutoPilotListForm* owner, QWidget* paren
   connect(Button2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button2Click(); }); });
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-  setFixedSize(sizeHint());
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  platform::FitAndCentre(this);
 }
 
 void TPilotPropertyForm::SetComboText(QComboBox* combo, const std::string& text) {

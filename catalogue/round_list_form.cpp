@@ -1,18 +1,17 @@
 #include "catalogue/round_list_form.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "catalogue/cp932_items_qt.h"
 #include "catalogue/login_property_set_form.h"
 #include "catalogue/round_lists.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/text.h"
 
 using namespace Qt::StringLiterals;
@@ -58,8 +57,7 @@ TRoundListForm::TRoundListForm(QWidget* parent) : QDialog(parent) {
   RunEditor = [](TLoginPropertySet& editor) { return editor.exec() == QDialog::Accepted; };
 
   setFixedSize(340, 300);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  platform::CentreOnScreen(this);
 }
 
 void TRoundListForm::LoadRoundListNames() { catalogue::FillCp932Rows(RoundList, catalogue::LoadRoundListNames()); }

@@ -7,12 +7,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -25,6 +23,7 @@
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -61,18 +60,9 @@ QPushButton* NewButton(QWidget* parent, const QString& caption, bool isDefault =
   return b;
 }
 
-// A fixed size that fits what the dialog shows now.
-void FitFixed(QDialog* d) {
-  d->layout()->invalidate();
-  d->layout()->activate();
-  d->setFixedSize(d->layout()->totalSizeHint());
-}
-
 void FinishDialog(QDialog* d) {
   d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  FitFixed(d);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    d->move(screen->availableGeometry().center() - d->rect().center());
+  platform::FitAndCentre(d);
 }
 
 QVBoxLayout* ButtonColumn(std::initializer_list<QPushButton*> buttons) {
@@ -358,7 +348,7 @@ void TGeneralSetForm::GeneralKindComboChange() {
   AccessPanel->setVisible(bill);
   AccessButton->setVisible(bill);
   if (bill) ShowScheduleText(Schedule, *this);
-  FitFixed(this);  // the schedule panel comes and goes with the billing page
+  platform::FitFixedSize(this);  // the schedule panel comes and goes with the billing page
 }
 
 void TGeneralSetForm::UserComboChange() {

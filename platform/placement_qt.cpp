@@ -1,0 +1,26 @@
+#include "platform/placement_qt.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+
+namespace platform {
+
+void CentreOnScreen(QWidget* w) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    w->move(screen->availableGeometry().center() - w->rect().center());
+}
+
+void FitFixedSize(QWidget* w) {
+  w->layout()->invalidate();
+  w->layout()->activate();
+  w->setFixedSize(w->layout()->totalSizeHint());
+}
+
+void FitAndCentre(QWidget* w) {
+  FitFixedSize(w);
+  CentreOnScreen(w);
+}
+
+}  // namespace platform
