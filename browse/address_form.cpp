@@ -34,6 +34,7 @@
 #include "engine/session_lock.h"
 #include "engine/settings_lists.h"
 #include "platform/colors_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/fonts_qt.h"
@@ -167,7 +168,7 @@ TInputForm::TInputForm(QWidget* parent) : QDialog(parent) {
   v->addWidget(InputEdit);
   v->addLayout(buttons);
   setFixedSize(280, 90);
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TInputForm::Button1Click);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -213,7 +214,7 @@ TNewAdrForm::TNewAdrForm(QWidget* parent) : QDialog(parent) {
   setFixedSize(340, 170);
   const QSize screen = ScreenSize();
   move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TNewAdrForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   FormCreate();
 }
@@ -397,34 +398,29 @@ void TAddressForm::BuildControls() {
 }
 
 void TAddressForm::ConnectCommands() {
-  auto on = [this](auto* sender, auto signal, void (TAddressForm::*handler)()) {
-    connect(sender, signal, this, [this, handler] { platform::Guarded([&] { (this->*handler)(); }); });
-  };
-  on(PropertyButton, &QToolButton::clicked, &TAddressForm::PropertyButtonClick);
-  on(AddButton, &QToolButton::clicked, &TAddressForm::AddButtonClick);
-  on(DeleteButton, &QToolButton::clicked, &TAddressForm::DeleteButtonClick);
-  on(FindButton, &QToolButton::clicked, &TAddressForm::FindButtonClick);
-  on(ProfReserveButton, &QToolButton::clicked, &TAddressForm::ProfReserveButtonClick);
-  on(UpButton, &QToolButton::clicked, &TAddressForm::UpButtonClick);
-  on(DownButton, &QToolButton::clicked, &TAddressForm::DownButtonClick);
-  on(InsertButton, &QToolButton::clicked, &TAddressForm::InsertButtonClick);
-  on(InsertMenuItem, &QAction::triggered, &TAddressForm::InsertButtonClick);
-  on(K4, &QAction::triggered, &TAddressForm::HandleListDblClick);
-  on(K10, &QAction::triggered, &TAddressForm::K10Click);
-  on(K6, &QAction::triggered, &TAddressForm::ProfReserveButtonClick);
-  on(K5, &QAction::triggered, &TAddressForm::DeleteButtonClick);
-  on(K9, &QAction::triggered, &TAddressForm::PropertyButtonClick);
-  on(K1, &QAction::triggered, &TAddressForm::K1Click);
-  on(K2, &QAction::triggered, &TAddressForm::K2Click);
-  on(K3, &QAction::triggered, &TAddressForm::K3Click);
-  on(K7, &QAction::triggered, &TAddressForm::AddButtonClick);
-  on(K8, &QAction::triggered, &TAddressForm::K2Click);
-  connect(HandleList, &QListWidget::itemDoubleClicked, this,
-          [this] { platform::Guarded([this] { HandleListDblClick(); }); });
-  connect(UserNameCombo, &QComboBox::editTextChanged, this,
-          [this] { platform::Guarded([this] { UserNameComboChange(); }); });
-  connect(TabSet1, &QTabBar::currentChanged, this, [this](int i) {
-    if (i >= 0) platform::Guarded([this, i] { TabSet1Click(i); });
+  platform::ConnectGuarded(PropertyButton, &QToolButton::clicked, this, &TAddressForm::PropertyButtonClick);
+  platform::ConnectGuarded(AddButton, &QToolButton::clicked, this, &TAddressForm::AddButtonClick);
+  platform::ConnectGuarded(DeleteButton, &QToolButton::clicked, this, &TAddressForm::DeleteButtonClick);
+  platform::ConnectGuarded(FindButton, &QToolButton::clicked, this, &TAddressForm::FindButtonClick);
+  platform::ConnectGuarded(ProfReserveButton, &QToolButton::clicked, this, &TAddressForm::ProfReserveButtonClick);
+  platform::ConnectGuarded(UpButton, &QToolButton::clicked, this, &TAddressForm::UpButtonClick);
+  platform::ConnectGuarded(DownButton, &QToolButton::clicked, this, &TAddressForm::DownButtonClick);
+  platform::ConnectGuarded(InsertButton, &QToolButton::clicked, this, &TAddressForm::InsertButtonClick);
+  platform::ConnectGuarded(InsertMenuItem, &QAction::triggered, this, &TAddressForm::InsertButtonClick);
+  platform::ConnectGuarded(K4, &QAction::triggered, this, &TAddressForm::HandleListDblClick);
+  platform::ConnectGuarded(K10, &QAction::triggered, this, &TAddressForm::K10Click);
+  platform::ConnectGuarded(K6, &QAction::triggered, this, &TAddressForm::ProfReserveButtonClick);
+  platform::ConnectGuarded(K5, &QAction::triggered, this, &TAddressForm::DeleteButtonClick);
+  platform::ConnectGuarded(K9, &QAction::triggered, this, &TAddressForm::PropertyButtonClick);
+  platform::ConnectGuarded(K1, &QAction::triggered, this, &TAddressForm::K1Click);
+  platform::ConnectGuarded(K2, &QAction::triggered, this, &TAddressForm::K2Click);
+  platform::ConnectGuarded(K3, &QAction::triggered, this, &TAddressForm::K3Click);
+  platform::ConnectGuarded(K7, &QAction::triggered, this, &TAddressForm::AddButtonClick);
+  platform::ConnectGuarded(K8, &QAction::triggered, this, &TAddressForm::K2Click);
+  platform::ConnectGuarded(HandleList, &QListWidget::itemDoubleClicked, this, &TAddressForm::HandleListDblClick);
+  platform::ConnectGuarded(UserNameCombo, &QComboBox::editTextChanged, this, &TAddressForm::UserNameComboChange);
+  platform::ConnectGuarded(TabSet1, &QTabBar::currentChanged, this, [this](int i) {
+    if (i >= 0) TabSet1Click(i);
   });
   HandleList->installEventFilter(this);
   HandleList->viewport()->installEventFilter(this);

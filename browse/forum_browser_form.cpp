@@ -31,6 +31,7 @@
 #include "engine/captured_logs.h"
 #include "engine/session_lock.h"
 #include "platform/colors_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/files.h"
 #include "platform/fonts_qt.h"
 #include "platform/launcher.h"
@@ -228,15 +229,13 @@ void TForumInspectForm::BuildToolBar() {
   h->addStretch(1);
   h->addWidget(ExitButton);
 
-  auto guarded = [this](QToolButton* b, std::function<void(QObject*)> f) {
-    connect(b, &QToolButton::clicked, this, [b, f] { platform::Guarded([&] { f(b); }); });
-  };
-  guarded(ReadButton, [this](QObject* s) { ReadButtonClick(s); });
-  guarded(EditButton, [this](QObject* s) { ReadButtonClick(s); });
-  guarded(PropertyButton, [this](QObject*) { PropertyMenuItemClick(); });
-  guarded(PadMakeSpeedButton, [this](QObject*) { PadMakeSpeedButtonClick(); });
-  guarded(RCButton, [this](QObject*) { RCSetMenuItemClick(); });
-  guarded(ExitButton, [this](QObject*) { ExitButtonClick(); });
+  const auto clicked = &QToolButton::clicked;
+  platform::ConnectGuarded(ReadButton, clicked, this, [this] { ReadButtonClick(ReadButton); });
+  platform::ConnectGuarded(EditButton, clicked, this, [this] { ReadButtonClick(EditButton); });
+  platform::ConnectGuarded(PropertyButton, clicked, this, &TForumInspectForm::PropertyMenuItemClick);
+  platform::ConnectGuarded(PadMakeSpeedButton, clicked, this, &TForumInspectForm::PadMakeSpeedButtonClick);
+  platform::ConnectGuarded(RCButton, clicked, this, &TForumInspectForm::RCSetMenuItemClick);
+  platform::ConnectGuarded(ExitButton, clicked, this, &TForumInspectForm::ExitButtonClick);
 }
 
 void TForumInspectForm::BuildPages() {
@@ -271,7 +270,7 @@ void TForumInspectForm::BuildPages() {
   TabSet1->setObjectName(u"TabSet1"_s);
   TabSet1->setShape(QTabBar::RoundedSouth);
   TabSet1->setFocusPolicy(Qt::NoFocus);
-  connect(TabSet1, &QTabBar::currentChanged, this, [this](int) { platform::Guarded([this] { TabSet1Click(); }); });
+  platform::ConnectGuarded(TabSet1, &QTabBar::currentChanged, this, &TForumInspectForm::TabSet1Click);
 }
 
 void TForumInspectForm::BuildPopup() {
@@ -299,15 +298,13 @@ void TForumInspectForm::BuildPopup() {
   }
   RCSetMenuItem = item(K3, "RCSetMenuItem", u"値を指定する"_s);
 
-  auto guarded = [this](QAction* a, std::function<void(QObject*)> f) {
-    connect(a, &QAction::triggered, this, [a, f] { platform::Guarded([&] { f(a); }); });
-  };
-  guarded(ReadMenuItem, [this](QObject* s) { ReadMenuItemClick(s); });
-  guarded(EditMenuItem, [this](QObject* s) { ReadButtonClick(s); });
-  guarded(PropertyMenuItem, [this](QObject*) { PropertyMenuItemClick(); });
-  guarded(MakePadMenuItem, [this](QObject*) { PadMakeSpeedButtonClick(); });
-  for (QAction* a : RCCountMenuItems) guarded(a, [this](QObject* s) { RCMenuClick(s); });
-  guarded(RCSetMenuItem, [this](QObject*) { RCSetMenuItemClick(); });
+  const auto triggered = &QAction::triggered;
+  platform::ConnectGuarded(ReadMenuItem, triggered, this, [this] { ReadMenuItemClick(ReadMenuItem); });
+  platform::ConnectGuarded(EditMenuItem, triggered, this, [this] { ReadButtonClick(EditMenuItem); });
+  platform::ConnectGuarded(PropertyMenuItem, triggered, this, &TForumInspectForm::PropertyMenuItemClick);
+  platform::ConnectGuarded(MakePadMenuItem, triggered, this, &TForumInspectForm::PadMakeSpeedButtonClick);
+  for (QAction* a : RCCountMenuItems) platform::ConnectGuarded(a, triggered, this, [this, a] { RCMenuClick(a); });
+  platform::ConnectGuarded(RCSetMenuItem, triggered, this, &TForumInspectForm::RCSetMenuItemClick);
 }
 
 void TForumInspectForm::RegisterLock() {

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/connect_guarded_qt.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/placement_qt.h"
@@ -165,16 +166,13 @@ TListViewForm::TListViewForm(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(LIBGrid, 1);
   setCentralWidget(central);
 
-  auto guarded = [this](void (TListViewForm::*handler)()) {
-    return [this, handler] { platform::Guarded([this, handler] { (this->*handler)(); }); };
-  };
-  connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TListViewForm::CloseButtonClick));
-  connect(CloseMenuItem, &QAction::triggered, this, guarded(&TListViewForm::CloseButtonClick));
-  connect(SpeedButton2, &QToolButton::clicked, this, guarded(&TListViewForm::DPADMakeClick));
-  connect(DPADMakeMenuItem, &QAction::triggered, this, guarded(&TListViewForm::DPADMakeClick));
-  connect(KN1, &QAction::triggered, this, guarded(&TListViewForm::KN1Click));
-  connect(Kr1, &QAction::triggered, this, guarded(&TListViewForm::Kr1Click));
-  connect(KL1, &QAction::triggered, this, guarded(&TListViewForm::KL1Click));
+  platform::ConnectGuarded(SpeedButton1, &QToolButton::clicked, this, &TListViewForm::CloseButtonClick);
+  platform::ConnectGuarded(CloseMenuItem, &QAction::triggered, this, &TListViewForm::CloseButtonClick);
+  platform::ConnectGuarded(SpeedButton2, &QToolButton::clicked, this, &TListViewForm::DPADMakeClick);
+  platform::ConnectGuarded(DPADMakeMenuItem, &QAction::triggered, this, &TListViewForm::DPADMakeClick);
+  platform::ConnectGuarded(KN1, &QAction::triggered, this, &TListViewForm::KN1Click);
+  platform::ConnectGuarded(Kr1, &QAction::triggered, this, &TListViewForm::Kr1Click);
+  platform::ConnectGuarded(KL1, &QAction::triggered, this, &TListViewForm::KL1Click);
 
   askFileName = [this](const std::string& warning, const std::string& text) {
     return TFileInputForm::Ask(this, warning, text);

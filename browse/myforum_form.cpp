@@ -14,6 +14,7 @@
 
 #include "browse/myforum_list.h"
 #include "engine/users.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/messages.h"
 #include "platform/placement_qt.h"
 #include "platform/profile.h"
@@ -58,8 +59,7 @@ TMyForumForm::TMyForumForm(QWidget* parent) : QDialog(parent) {
 
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(UserNameCombo, &QComboBox::editTextChanged, this,
-          [this] { platform::Guarded([this] { UserNameComboChange(); }); });
+  platform::ConnectGuarded(UserNameCombo, &QComboBox::editTextChanged, this, &TMyForumForm::UserNameComboChange);
 
   setFixedSize(420, 300);
   platform::CentreOnScreen(this);

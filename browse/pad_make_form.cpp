@@ -23,6 +23,7 @@
 #include "catalogue/cp932_items_qt.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_lists.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/messages.h"
 #include "platform/placement_qt.h"
 #include "platform/profile.h"
@@ -258,19 +259,17 @@ void TPADMakeForm::Build() {
   adjustSize();
   platform::CentreOnScreen(this);
 
-  auto guarded = [this](auto handler) { return [this, handler] { platform::Guarded([this, handler] { (this->*handler)(); }); }; };
-  connect(OKButton, &QPushButton::clicked, this, guarded(&TPADMakeForm::OKButtonClick));
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TPADMakeForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button1, &QPushButton::clicked, this, guarded(&TPADMakeForm::Button1Click));
-  connect(RefButton, &QPushButton::clicked, this, guarded(&TPADMakeForm::RefButtonClick));
-  connect(Button2, &QPushButton::clicked, this, guarded(&TPADMakeForm::Button2Click));
-  connect(TabSet1, &QTabBar::currentChanged, this, guarded(&TPADMakeForm::TabSet1Click));
-  connect(MailToEdit, &QLineEdit::textChanged, this, guarded(&TPADMakeForm::MailToEditChange));
-  connect(MailEmailCheck, &QCheckBox::toggled, this, guarded(&TPADMakeForm::MailEmailCheckClick));
-  connect(MailBinCheck, &QCheckBox::toggled, this, guarded(&TPADMakeForm::MailBinCheckClick));
-  connect(ForumNameCombo, &QComboBox::editTextChanged, this, guarded(&TPADMakeForm::ForumNameComboChange));
-  connect(SignButtons, &QButtonGroup::idClicked, this,
-          [this](int id) { platform::Guarded([this, id] { SignRadioGroupClick(id); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TPADMakeForm::Button1Click);
+  platform::ConnectGuarded(RefButton, &QPushButton::clicked, this, &TPADMakeForm::RefButtonClick);
+  platform::ConnectGuarded(Button2, &QPushButton::clicked, this, &TPADMakeForm::Button2Click);
+  platform::ConnectGuarded(TabSet1, &QTabBar::currentChanged, this, &TPADMakeForm::TabSet1Click);
+  platform::ConnectGuarded(MailToEdit, &QLineEdit::textChanged, this, &TPADMakeForm::MailToEditChange);
+  platform::ConnectGuarded(MailEmailCheck, &QCheckBox::toggled, this, &TPADMakeForm::MailEmailCheckClick);
+  platform::ConnectGuarded(MailBinCheck, &QCheckBox::toggled, this, &TPADMakeForm::MailBinCheckClick);
+  platform::ConnectGuarded(ForumNameCombo, &QComboBox::editTextChanged, this, &TPADMakeForm::ForumNameComboChange);
+  platform::ConnectGuarded(SignButtons, &QButtonGroup::idClicked, this, &TPADMakeForm::SignRadioGroupClick);
 }
 
 // ---------------------------------------------------------------- openers

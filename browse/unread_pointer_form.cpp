@@ -12,6 +12,7 @@
 
 #include "browse/captured_log_readers.h"
 #include "browse/forum_browser_form.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/messages.h"
 #include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
@@ -72,14 +73,11 @@ TUnRdPtrReserveForm::TUnRdPtrReserveForm(TForumInspectForm* browser) : QDialog(b
   layout->addLayout(left, 1);
   layout->addLayout(buttons);
 
-  auto guarded = [this](auto* sender, auto signal, void (TUnRdPtrReserveForm::*handler)()) {
-    connect(sender, signal, this, [this, handler] { platform::Guarded([&] { (this->*handler)(); }); });
-  };
-  guarded(SayNumCheck, &QCheckBox::toggled, &TUnRdPtrReserveForm::SayNumCheckClick);
-  guarded(AllMesCheck, &QCheckBox::toggled, &TUnRdPtrReserveForm::AllMesCheckClick);
-  guarded(UnRdPtrList, &QListWidget::itemSelectionChanged, &TUnRdPtrReserveForm::UnRdPtrListClick);
-  guarded(Button1, &QPushButton::clicked, &TUnRdPtrReserveForm::Button1Click);
-  guarded(Button3, &QPushButton::clicked, &TUnRdPtrReserveForm::Button3Click);
+  platform::ConnectGuarded(SayNumCheck, &QCheckBox::toggled, this, &TUnRdPtrReserveForm::SayNumCheckClick);
+  platform::ConnectGuarded(AllMesCheck, &QCheckBox::toggled, this, &TUnRdPtrReserveForm::AllMesCheckClick);
+  platform::ConnectGuarded(UnRdPtrList, &QListWidget::itemSelectionChanged, this, &TUnRdPtrReserveForm::UnRdPtrListClick);
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TUnRdPtrReserveForm::Button1Click);
+  platform::ConnectGuarded(Button3, &QPushButton::clicked, this, &TUnRdPtrReserveForm::Button3Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
   setFixedSize(360, 230);

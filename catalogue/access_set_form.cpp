@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/access_schedule.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/messages.h"
 #include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
@@ -116,9 +117,9 @@ TAccessSetForm::TAccessSetForm(QWidget* parent) : QDialog(parent) {
   onChecked(AlwaysAccessRadio, &TAccessSetForm::AlwaysAccessRadioClick);
   onChecked(DAccessRadio, &TAccessSetForm::DAccessRadioClick);
   onChecked(WAccessRadio, &TAccessSetForm::WAccessRadioClick);
-  connect(ReloadCheck, &QCheckBox::toggled, this, [this] { platform::Guarded([this] { ReloadCheckClick(); }); });
-  connect(OKButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
-  connect(HelpButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { HelpButtonClick(); }); });
+  platform::ConnectGuarded(ReloadCheck, &QCheckBox::toggled, this, &TAccessSetForm::ReloadCheckClick);
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TAccessSetForm::OKButtonClick);
+  platform::ConnectGuarded(HelpButton, &QPushButton::clicked, this, &TAccessSetForm::HelpButtonClick);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 
   FormCreate();

@@ -22,6 +22,7 @@
 #include "catalogue/pilot_property_form.h"
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/profile.h"
 #include "resources/state_marks.h"
 #include "platform/dde_server_qt.h"
@@ -103,7 +104,7 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
   PilotList->setItemDelegate(new PilotRowDelegate(this, PilotList));
   // The option boxes show the selected entry's options however it was
   // selected: a click, the keyboard, a right click, the code.
-  connect(PilotList, &QListWidget::itemSelectionChanged, this, [this] { platform::Guarded([this] { PilotListClick(); }); });
+  platform::ConnectGuarded(PilotList, &QListWidget::itemSelectionChanged, this, &TAutoPilotListForm::PilotListClick);
   MenuHintLabel = new QLabel(u"↑ オートパイロットメニューに追加"_s, this);
   PADCheck = new QCheckBox(u"PAD処理(&R)"_s, this);
   AutoLOGOFFCheck = new QCheckBox(u"自動切断(&E)"_s, this);
@@ -204,10 +205,10 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
       {PadEditButton, &TAutoPilotListForm::PadEditButtonClick},   {Button3, &TAutoPilotListForm::Button3Click},
       {Button1, &TAutoPilotListForm::Button1Click}};
   for (const auto& [button, handler] : handlers)
-    connect(button, &QPushButton::clicked, this, [this, h = handler] { platform::Guarded([this, h] { (this->*h)(); }); });
+    platform::ConnectGuarded(button, &QPushButton::clicked, this, handler);
   // The close button is the window's cancel button.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, [this] { platform::Guarded([this] { Button1Click(); }); });
+  platform::ConnectGuarded(escape, &QShortcut::activated, this, &TAutoPilotListForm::Button1Click);
   RunDialog = [](TPilotPropertyForm& dialog) { return dialog.exec() == QDialog::Accepted; };
 
   for (QPushButton* b : {PadEditButton, PropertyButton, AddButton, CopyButton, DelButton})

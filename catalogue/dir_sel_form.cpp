@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "catalogue/cp932_items_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/qtext_qt.h"
@@ -82,7 +83,7 @@ TDirSelForm::TDirSelForm(QWidget* parent) : QDialog(parent) {
     }
   }
 
-  connect(DriveComboBox1, &QComboBox::activated, this, [this] { platform::Guarded([this] { DriveComboBox1Change(); }); });
+  platform::ConnectGuarded(DriveComboBox1, &QComboBox::activated, this, &TDirSelForm::DriveComboBox1Change);
   connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     platform::Guarded([&] {
       OpenRow(DirectoryListBox1->row(item));
@@ -90,9 +91,8 @@ TDirSelForm::TDirSelForm(QWidget* parent) : QDialog(parent) {
     });
   });
   // A click or an arrow key: the edit always shows the row that OK would take.
-  connect(DirectoryListBox1, &QListWidget::currentRowChanged, this,
-          [this] { platform::Guarded([this] { DirectoryListBox1Change(); }); });
-  connect(OKButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
+  platform::ConnectGuarded(DirectoryListBox1, &QListWidget::currentRowChanged, this, &TDirSelForm::DirectoryListBox1Change);
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TDirSelForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

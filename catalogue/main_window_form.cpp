@@ -28,6 +28,7 @@
 #include "engine/session_lock.h"
 #include "engine/settings_lists.h"
 #include "platform/colors_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/fonts_qt.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
@@ -462,13 +463,13 @@ bool TDravel::IsConnected(const QObject* command) { return command && command->p
 
 void TDravel::ConnectCommand(QAction* action, std::function<void(QObject*)> handler) {
   action->setProperty(kConnected, true);
-  connect(action, &QAction::triggered, this, [action, handler] { platform::Guarded([&] { handler(action); }); });
+  platform::ConnectGuarded(action, &QAction::triggered, this, [action, handler] { handler(action); });
   SetCommandEnabled(action, !(action->property(kLocked).toBool() && engine::SessionActive()));
 }
 
 void TDravel::ConnectCommand(QAbstractButton* button, std::function<void(QObject*)> handler) {
   button->setProperty(kConnected, true);
-  connect(button, &QAbstractButton::clicked, this, [button, handler] { platform::Guarded([&] { handler(button); }); });
+  platform::ConnectGuarded(button, &QAbstractButton::clicked, this, [button, handler] { handler(button); });
   SetCommandEnabled(button, !(button->property(kLocked).toBool() && engine::SessionActive()));
 }
 

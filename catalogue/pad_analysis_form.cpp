@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/connect_guarded_qt.h"
 #include "platform/messages.h"
 #include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
@@ -97,8 +98,8 @@ void TPADAnalysis::Build() {
     if (platform::Guarded([this] { Button1Click(); })) accept();
   });
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button3Click(); }); });
-  connect(Button4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button4Click(); }); });
+  platform::ConnectGuarded(Button3, &QPushButton::clicked, this, &TPADAnalysis::Button3Click);
+  platform::ConnectGuarded(Button4, &QPushButton::clicked, this, &TPADAnalysis::Button4Click);
 
   PADAnalysis = this;
 }

@@ -15,6 +15,7 @@
 #include "catalogue/auto_pilot_list_form.h"
 #include "catalogue/auto_pilots.h"
 #include "engine/section_names.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/placement_qt.h"
@@ -88,8 +89,8 @@ TPilotPropertyForm::TPilotPropertyForm(TAutoPilotListForm* owner, QWidget* paren
   layout->addLayout(grid, 1);
   layout->addLayout(buttons);
 
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button2Click(); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TPilotPropertyForm::OKButtonClick);
+  platform::ConnectGuarded(Button2, &QPushButton::clicked, this, &TPilotPropertyForm::Button2Click);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   platform::FitAndCentre(this);

@@ -10,6 +10,7 @@
 #include "catalogue/cp932_items_qt.h"
 #include "catalogue/login_property_set_form.h"
 #include "catalogue/round_lists.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/messages.h"
 #include "platform/placement_qt.h"
 #include "platform/text.h"
@@ -52,7 +53,7 @@ TRoundListForm::TRoundListForm(QWidget* parent) : QDialog(parent) {
       {UpButton, &TRoundListForm::UpButtonClick},             {DownButton, &TRoundListForm::DownButtonClick},
       {ExitButton, &TRoundListForm::ExitButtonClick},         {Button1, &TRoundListForm::Button1Click}};
   for (const auto& [button, handler] : handlers)
-    connect(button, &QPushButton::clicked, this, [this, h = handler] { platform::Guarded([this, h] { (this->*h)(); }); });
+    platform::ConnectGuarded(button, &QPushButton::clicked, this, handler);
 
   RunEditor = [](TLoginPropertySet& editor) { return editor.exec() == QDialog::Accepted; };
 

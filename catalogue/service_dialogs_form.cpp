@@ -22,6 +22,7 @@
 #include "engine/captured_logs.h"
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/messages.h"
 #include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
@@ -202,11 +203,11 @@ TForumParamSetForm::TForumParamSetForm(QWidget* parent) : TScheduleDialog(parent
   layout->addLayout(left, 1);
   layout->addLayout(ButtonColumn({Button1, Button2, Button3}));
 
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TForumParamSetForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button3Click(); }); });
-  connect(AccessBottun, &QPushButton::clicked, this, [this] { platform::Guarded([this] { AccessBottunClick(); }); });
-  connect(MyForumButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { MyForumButtonClick(); }); });
+  platform::ConnectGuarded(Button3, &QPushButton::clicked, this, &TForumParamSetForm::Button3Click);
+  platform::ConnectGuarded(AccessBottun, &QPushButton::clicked, this, &TForumParamSetForm::AccessBottunClick);
+  platform::ConnectGuarded(MyForumButton, &QPushButton::clicked, this, &TForumParamSetForm::MyForumButtonClick);
   FinishDialog(this);
 }
 
@@ -317,14 +318,13 @@ TGeneralSetForm::TGeneralSetForm(QWidget* parent) : TScheduleDialog(parent) {
   layout->addLayout(left, 1);
   layout->addLayout(ButtonColumn({OKButton, Button2, HelpButton}));
 
-  connect(GeneralKindCombo, &QComboBox::currentTextChanged, this,
-          [this] { platform::Guarded([this] { GeneralKindComboChange(); }); });
-  connect(UserCombo, &QComboBox::currentTextChanged, this, [this] { platform::Guarded([this] { UserComboChange(); }); });
-  connect(AccessButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { AccessButtonClick(); }); });
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
-  connect(OKButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
+  platform::ConnectGuarded(GeneralKindCombo, &QComboBox::currentTextChanged, this, &TGeneralSetForm::GeneralKindComboChange);
+  platform::ConnectGuarded(UserCombo, &QComboBox::currentTextChanged, this, &TGeneralSetForm::UserComboChange);
+  platform::ConnectGuarded(AccessButton, &QPushButton::clicked, this, &TGeneralSetForm::AccessButtonClick);
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TGeneralSetForm::Button1Click);
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TGeneralSetForm::OKButtonClick);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(HelpButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { HelpButtonClick(); }); });
+  platform::ConnectGuarded(HelpButton, &QPushButton::clicked, this, &TGeneralSetForm::HelpButtonClick);
   FormCreate();
   AccessPanel->hide();
   FinishDialog(this);
@@ -486,10 +486,10 @@ TPATIOSetForm::TPATIOSetForm(QWidget* parent) : TScheduleDialog(parent) {
   layout->addLayout(left, 1);
   layout->addLayout(ButtonColumn({Button2, Button3, Button4}));
 
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button2Click(); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TPATIOSetForm::Button1Click);
+  platform::ConnectGuarded(Button2, &QPushButton::clicked, this, &TPATIOSetForm::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button4Click(); }); });
+  platform::ConnectGuarded(Button4, &QPushButton::clicked, this, &TPATIOSetForm::Button4Click);
   FinishDialog(this);
 }
 
@@ -545,9 +545,9 @@ THPSetForm::THPSetForm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(form, 1);
   layout->addLayout(ButtonColumn({Button1, CancelButton, Button2}));
 
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &THPSetForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button2Click(); }); });
+  platform::ConnectGuarded(Button2, &QPushButton::clicked, this, &THPSetForm::Button2Click);
   FinishDialog(this);
 }
 
