@@ -48,7 +48,6 @@ class TNewAdrForm : public QDialog {
   explicit TNewAdrForm(QWidget* parent = nullptr);
   void FormCreate();
   void SetSearchMode();
-  bool SearchMode() const { return searchMode_; }
   void Button1Click();
   void SetFields(const browse::AddressEntry& e);
   // The four edits (CP932) once accepted.
@@ -93,7 +92,6 @@ class TAddressForm : public QWidget {
   // The recipient field that InsertButtonClick fills (the PAD maker's
   // MailToEdit); while there is none the command beeps.
   void SetInsertTarget(QLineEdit* edit) { insertTarget_ = edit; }
-  QLineEdit* InsertTarget() const { return insertTarget_; }
 
   // Page display and page commands.
   void FormCreate();

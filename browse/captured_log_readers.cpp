@@ -84,18 +84,10 @@ std::string FormatLibListRow(const LibListRow& row) {
   return out;
 }
 
-std::optional<long long> LibListEntryNumber(const std::string& line) {
-  const std::string t = SkipLeadingBlanks(line);
-  const std::size_t blank = t.find(' ');
-  return WholeNumber(blank == std::string::npos ? "" : t.substr(0, blank));
-}
-
 std::string StripListPrompt(const std::string& line) {
   const std::string& prompt = "＞"_sj;
   return line.compare(0, prompt.size(), prompt) == 0 ? line.substr(prompt.size()) : line;
 }
-
-bool EndsLibListing(const std::string& line) { return line.empty() || line == "＞"_sj; }
 
 std::string MyForumEntryOf(const std::string& listLine) {
   const std::size_t blank = listLine.find(' ');

@@ -50,13 +50,8 @@ struct LibListRow {
 LibListRow ParseLibListRow(const std::string& line);
 // The seven cells joined by single blanks.
 std::string FormatLibListRow(const LibListRow& row);
-// The first word's number; nullopt when it is not a number or the line has no
-// blank after it.
-std::optional<long long> LibListEntryNumber(const std::string& line);
 // The line less a leading "＞" prompt left in the capture.
 std::string StripListPrompt(const std::string& line);
-// An empty line or a bare "＞" ends a captured listing.
-bool EndsLibListing(const std::string& line);
 
 // MyForumEntry from a line of the MyForum list: the line less everything up
 // to and with its first blank (a line without a blank is taken whole).

@@ -579,10 +579,9 @@ int TEnvSetForm::NamedScheme() const {
 
 void TEnvSetForm::ShowSample() {
   sampleBackground_ = platform::PlatformColor(sampleBackgroundNumber_);
-  sampleFontColor_ = platform::PlatformColor(sampleFontColorNumber_);
   QPalette pal = ColorFontPanel->palette();
   pal.setColor(QPalette::Window, sampleBackground_);
-  pal.setColor(QPalette::WindowText, sampleFontColor_);
+  pal.setColor(QPalette::WindowText, platform::PlatformColor(sampleFontColorNumber_));
   ColorFontPanel->setPalette(pal);
   ColorFontPanel->setFont(platform::UiFont(sampleFontSize_));
 }

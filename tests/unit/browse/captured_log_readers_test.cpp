@@ -94,15 +94,9 @@ TEST(LibListRowTest, SevenFieldsAndShortLines) {
   EXPECT_EQ(browse::ParseLibListRow(written).cells[6], "desc");
 }
 
-TEST(LibListRowTest, EntryNumberPromptAndEnd) {
-  EXPECT_EQ(browse::LibListEntryNumber("   42 ABC"), 42);
-  EXPECT_EQ(browse::LibListEntryNumber("42"), std::nullopt);  // no blank after the word
-  EXPECT_EQ(browse::LibListEntryNumber("No. ID"), std::nullopt);
+TEST(LibListRowTest, APromptLeftInTheCaptureGoesOnlyAtTheStart) {
   EXPECT_EQ(browse::StripListPrompt("＞  7 X"_sj), "  7 X");
   EXPECT_EQ(browse::StripListPrompt("  7 ＞"_sj), "  7 ＞"_sj);
-  EXPECT_TRUE(browse::EndsLibListing(""));
-  EXPECT_TRUE(browse::EndsLibListing("＞"_sj));
-  EXPECT_FALSE(browse::EndsLibListing("＞ "_sj));
 }
 
 TEST(MyForumEntryTest, CutAfterTheFirstBlankAndSplitAtColumn48) {
