@@ -7,6 +7,11 @@
 
 namespace platform {
 
+QSize ScreenSize() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().size() : QSize(1024, 768);
+}
+
 void CentreOnScreen(QWidget* w) {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     w->move(screen->availableGeometry().center() - w->rect().center());
