@@ -185,8 +185,7 @@ TForumInspectForm::TForumInspectForm(QWidget* parent) : QWidget(parent, Qt::Wind
   RegisterLock();
   PopupAt = [this](const QPoint& at) { PopupMenu1->popup(at); };
   // The program ends without destroying its windows; the bounds are kept then too.
-  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-          [this] { platform::Guarded([this] { FormDestroy(); }); });
+  platform::ConnectGuarded(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TForumInspectForm::FormDestroy);
   platform::Guarded([this] { FormCreate(); });
 }
 

@@ -215,8 +215,7 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
     engine::RegisterLockedCommand(this, platform::FromQString(b->objectName()), [b](bool on) { b->setEnabled(on); });
   engine::ApplySessionLock(this);
   // The program ends without destroying its windows; the position is kept then too.
-  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-          [this] { platform::Guarded([this] { FormDestroy(); }); });
+  platform::ConnectGuarded(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TAutoPilotListForm::FormDestroy);
 
   if (!AutoPilotListForm) AutoPilotListForm = this;
   platform::Guarded([this] { FormCreate(); });
