@@ -1,8 +1,6 @@
 #include "browse/address_book.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 #include "browse/pad_writers.h"
 #include "engine/captured_logs.h"
@@ -92,22 +90,12 @@ namespace {
 // entry's file up by itself would read the folder once per entry.
 class ProfileFolder {
  public:
-  explicit ProfileFolder(const std::string& logFolder) : folder_(logFolder + "PROFILE/") {
-    for (const std::string& name : platform::ListFolder(folder_)) {
-      exact_.insert(name);
-      folded_.emplace(platform::AsciiUpper(name), name);
-    }
-  }
+  explicit ProfileFolder(const std::string& logFolder) : folder_(logFolder + "PROFILE/"), names_(folder_) {}
   ProfileStatus StatusOf(const std::string& address) const {
     if (!ProfilePath("", address)) return ProfileStatus::Unchecked;
-    std::string name = address;
-    if (!exact_.count(name)) {
-      // File names ignore case, as they do on Windows.
-      const auto it = folded_.find(platform::AsciiUpper(address));
-      if (it == folded_.end()) return ProfileStatus::Unchecked;
-      name = it->second;
-    }
-    const std::string path = folder_ + name;
+    const std::optional<std::string> name = names_.Find(address);
+    if (!name) return ProfileStatus::Unchecked;
+    const std::string path = folder_ + *name;
     if (!platform::FileExists(path)) return ProfileStatus::Unchecked;  // a folder of that name
     const std::optional<std::string> bytes = platform::ReadFileBytes(path);
     if (!bytes) throw platform::Error(path + " を読み込めません"_sj);
@@ -118,8 +106,7 @@ class ProfileFolder {
 
  private:
   std::string folder_;
-  std::set<std::string> exact_;
-  std::map<std::string, std::string> folded_;
+  platform::FolderNames names_;
 };
 
 }  // namespace
@@ -179,7 +166,7 @@ void AddressBook::Load(const std::string& book) {
 void AddressBook::Save(const std::string& book) const {
   const std::string path = AddressBookPath(book);
   if (!platform::WriteFileAtomic(platform::ResolvePath(path), FormatAddressBook(pages)))
-    throw platform::WriteError(path + " に書き込めません"_sj);
+    throw platform::WriteError::For(path);
 }
 
 void AddressBook::Free() {

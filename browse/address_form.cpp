@@ -5,11 +5,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -17,8 +14,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
-#include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -34,11 +29,13 @@
 #include "engine/session_lock.h"
 #include "engine/settings_lists.h"
 #include "platform/colors_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/fonts_qt.h"
 #include "platform/launcher.h"
+#include "platform/placement_qt.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
@@ -54,10 +51,7 @@ namespace {
 
 QPointer<TAddressForm> g_form;
 
-QSize ScreenSize() {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? s->geometry().size() : QSize(1024, 768);
-}
+using platform::ScreenSize;
 
 StateMarks::Mark MarkOf(browse::ProfileStatus s) {
   switch (s) {
@@ -66,11 +60,6 @@ StateMarks::Mark MarkOf(browse::ProfileStatus s) {
     case browse::ProfileStatus::Unchecked: break;
   }
   return StateMarks::Unchecked;
-}
-
-void Refuse(const std::string& text) {
-  platform::Beep(platform::BeepKind::Default);
-  platform::Warn(text);
 }
 
 // The window's own three glyphs, drawn like the main window's tool glyphs.
@@ -132,126 +121,7 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& hint,
   return b;
 }
 
-// Below the address book, kept on the screen.
-void PlaceBelow(QWidget& dialog, const QWidget& book) {
-  dialog.adjustSize();
-  const QSize screen = ScreenSize();
-  const QRect b = book.frameGeometry();
-  int top = b.top() + b.height() + 20;
-  if (top + dialog.height() > screen.height()) top = screen.height() - dialog.height() - 50;
-  int left = b.left() + 30;
-  if (left + dialog.width() > screen.width()) left = screen.width() - dialog.width() - 50;
-  dialog.move(left, top);
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------- TInputForm
-
-TInputForm::TInputForm(QWidget* parent) : QDialog(parent) {
-  setFont(platform::UiFont(9));
-  InputEdit = new QLineEdit(this);
-  InputEdit->setObjectName(u"InputEdit"_s);
-  Button1 = new QPushButton(u"OK(&O)"_s, this);
-  Button1->setObjectName(u"Button1"_s);
-  Button1->setDefault(true);
-  CancelButton = new QPushButton(u"Cancel"_s, this);
-  CancelButton->hide();
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(Button1);
-  buttons->addWidget(CancelButton);
-  auto* v = new QVBoxLayout(this);
-  v->addWidget(InputEdit);
-  v->addLayout(buttons);
-  setFixedSize(280, 90);
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TInputForm::Button1Click() {
-  const std::string name = platform::TypedText(InputEdit->text(), u"ページの名前"_s);
-  if (name.empty()) return Refuse("名前を入力してください"_sj);
-  if (auto refusal = browse::PageNameRefusal(name)) return Refuse(*refusal);
-  text_ = name;
-  accept();
-}
-
-// ---------------------------------------------------------------- TNewAdrForm
-
-TNewAdrForm::TNewAdrForm(QWidget* parent) : QDialog(parent) {
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-  setFont(platform::UiFont(9));
-  auto* grid = new QGridLayout;
-  auto edit = [this, grid](const char* name, const QString& label, int row) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    auto* l = new QLabel(label, this);
-    l->setBuddy(e);
-    grid->addWidget(l, row, 0);
-    grid->addWidget(e, row, 1);
-    return e;
-  };
-  HandleEdit = edit("HandleEdit", u"名前"_s, 0);
-  IDEdit = edit("IDEdit", u"アドレス"_s, 1);
-  Memo1Edit = edit("Memo1Edit", u"メモ１"_s, 2);
-  Memo2Edit = edit("Memo2Edit", u"メモ２"_s, 3);
-  Button1 = new QPushButton(u"OK(&O)"_s, this);
-  Button1->setObjectName(u"Button1"_s);
-  Button1->setDefault(true);
-  Button2 = new QPushButton(u"Cancel(&C)"_s, this);
-  Button2->setObjectName(u"Button2"_s);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(Button1);
-  buttons->addWidget(Button2);
-  auto* v = new QVBoxLayout(this);
-  v->addLayout(grid);
-  v->addLayout(buttons);
-  setFixedSize(340, 170);
-  const QSize screen = ScreenSize();
-  move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  FormCreate();
-}
-
-void TNewAdrForm::FormCreate() {
-  searchMode_ = false;
-  setWindowTitle(u"アドレスの登録"_s);
-}
-
-void TNewAdrForm::SetSearchMode() { searchMode_ = true; }
-
-void TNewAdrForm::SetFields(const AddressEntry& e) {
-  HandleEdit->setText(platform::ToQString(e.name));
-  IDEdit->setText(platform::ToQString(e.address));
-  Memo1Edit->setText(platform::ToQString(e.memo1));
-  Memo2Edit->setText(platform::ToQString(e.memo2));
-}
-
-void TNewAdrForm::Button1Click() {
-  AddressEntry e;
-  e.name = platform::TypedText(HandleEdit->text(), u"名前"_s);
-  e.address = platform::TypedText(IDEdit->text(), u"アドレス"_s);
-  e.memo1 = platform::TypedText(Memo1Edit->text(), u"メモ１"_s);
-  e.memo2 = platform::TypedText(Memo2Edit->text(), u"メモ２"_s);
-  if (!searchMode_ && (e.name.empty() || e.address.empty())) return platform::Warn("すべての項目を入力して下さい"_sj);
-  if (searchMode_ && e.name.empty() && e.address.empty()) return platform::Warn("どちらかの項目を入力して下さい"_sj);
-  if (searchMode_ && !e.name.empty() && !e.address.empty())
-    return platform::Warn("どちらかの項目だけを入力して下さい"_sj);
-  if (e.name.find(',') != std::string::npos) {
-    platform::Warn("名前には「,」は使用できません"_sj);
-    HandleEdit->setFocus();
-    HandleEdit->selectAll();
-    return;
-  }
-  // What the book file could not give back as entered.
-  if (!searchMode_)
-    if (auto refusal = browse::EntryRefusal(e)) return platform::Warn(*refusal);
-  entry_ = e;
-  accept();
-}
 
 // ---------------------------------------------------------------- TAddressForm: layout
 
@@ -373,34 +243,29 @@ void TAddressForm::BuildControls() {
 }
 
 void TAddressForm::ConnectCommands() {
-  auto on = [this](auto* sender, auto signal, void (TAddressForm::*handler)()) {
-    connect(sender, signal, this, [this, handler] { platform::Guarded([&] { (this->*handler)(); }); });
-  };
-  on(PropertyButton, &QToolButton::clicked, &TAddressForm::PropertyButtonClick);
-  on(AddButton, &QToolButton::clicked, &TAddressForm::AddButtonClick);
-  on(DeleteButton, &QToolButton::clicked, &TAddressForm::DeleteButtonClick);
-  on(FindButton, &QToolButton::clicked, &TAddressForm::FindButtonClick);
-  on(ProfReserveButton, &QToolButton::clicked, &TAddressForm::ProfReserveButtonClick);
-  on(UpButton, &QToolButton::clicked, &TAddressForm::UpButtonClick);
-  on(DownButton, &QToolButton::clicked, &TAddressForm::DownButtonClick);
-  on(InsertButton, &QToolButton::clicked, &TAddressForm::InsertButtonClick);
-  on(InsertMenuItem, &QAction::triggered, &TAddressForm::InsertButtonClick);
-  on(K4, &QAction::triggered, &TAddressForm::HandleListDblClick);
-  on(K10, &QAction::triggered, &TAddressForm::K10Click);
-  on(K6, &QAction::triggered, &TAddressForm::ProfReserveButtonClick);
-  on(K5, &QAction::triggered, &TAddressForm::DeleteButtonClick);
-  on(K9, &QAction::triggered, &TAddressForm::PropertyButtonClick);
-  on(K1, &QAction::triggered, &TAddressForm::K1Click);
-  on(K2, &QAction::triggered, &TAddressForm::K2Click);
-  on(K3, &QAction::triggered, &TAddressForm::K3Click);
-  on(K7, &QAction::triggered, &TAddressForm::AddButtonClick);
-  on(K8, &QAction::triggered, &TAddressForm::K2Click);
-  connect(HandleList, &QListWidget::itemDoubleClicked, this,
-          [this] { platform::Guarded([this] { HandleListDblClick(); }); });
-  connect(UserNameCombo, &QComboBox::editTextChanged, this,
-          [this] { platform::Guarded([this] { UserNameComboChange(); }); });
-  connect(TabSet1, &QTabBar::currentChanged, this, [this](int i) {
-    if (i >= 0) platform::Guarded([this, i] { TabSet1Click(i); });
+  platform::ConnectGuarded(PropertyButton, &QToolButton::clicked, this, &TAddressForm::PropertyButtonClick);
+  platform::ConnectGuarded(AddButton, &QToolButton::clicked, this, &TAddressForm::AddButtonClick);
+  platform::ConnectGuarded(DeleteButton, &QToolButton::clicked, this, &TAddressForm::DeleteButtonClick);
+  platform::ConnectGuarded(FindButton, &QToolButton::clicked, this, &TAddressForm::FindButtonClick);
+  platform::ConnectGuarded(ProfReserveButton, &QToolButton::clicked, this, &TAddressForm::ProfReserveButtonClick);
+  platform::ConnectGuarded(UpButton, &QToolButton::clicked, this, &TAddressForm::UpButtonClick);
+  platform::ConnectGuarded(DownButton, &QToolButton::clicked, this, &TAddressForm::DownButtonClick);
+  platform::ConnectGuarded(InsertButton, &QToolButton::clicked, this, &TAddressForm::InsertButtonClick);
+  platform::ConnectGuarded(InsertMenuItem, &QAction::triggered, this, &TAddressForm::InsertButtonClick);
+  platform::ConnectGuarded(K4, &QAction::triggered, this, &TAddressForm::HandleListDblClick);
+  platform::ConnectGuarded(K10, &QAction::triggered, this, &TAddressForm::K10Click);
+  platform::ConnectGuarded(K6, &QAction::triggered, this, &TAddressForm::ProfReserveButtonClick);
+  platform::ConnectGuarded(K5, &QAction::triggered, this, &TAddressForm::DeleteButtonClick);
+  platform::ConnectGuarded(K9, &QAction::triggered, this, &TAddressForm::PropertyButtonClick);
+  platform::ConnectGuarded(K1, &QAction::triggered, this, &TAddressForm::K1Click);
+  platform::ConnectGuarded(K2, &QAction::triggered, this, &TAddressForm::K2Click);
+  platform::ConnectGuarded(K3, &QAction::triggered, this, &TAddressForm::K3Click);
+  platform::ConnectGuarded(K7, &QAction::triggered, this, &TAddressForm::AddButtonClick);
+  platform::ConnectGuarded(K8, &QAction::triggered, this, &TAddressForm::K2Click);
+  platform::ConnectGuarded(HandleList, &QListWidget::itemDoubleClicked, this, &TAddressForm::HandleListDblClick);
+  platform::ConnectGuarded(UserNameCombo, &QComboBox::editTextChanged, this, &TAddressForm::UserNameComboChange);
+  platform::ConnectGuarded(TabSet1, &QTabBar::currentChanged, this, [this](int i) {
+    if (i >= 0) TabSet1Click(i);
   });
   HandleList->installEventFilter(this);
   HandleList->viewport()->installEventFilter(this);
@@ -543,53 +408,17 @@ void TAddressForm::TabSet1Click(int index) {
   if (index >= 0 && index < static_cast<int>(Book.pages.size())) ShowAddressPage(index);
 }
 
-void TAddressForm::TabSet1MouseDown(Qt::MouseButton button, const QPoint& pos) {
-  if (button == Qt::RightButton) {
-    const QRect f = frameGeometry();
-    Popup(PopupMenu2, QPoint(f.left() + pos.x() + 10, f.top() + f.height() - pos.y()));
-    return;
-  }
-  if (button != Qt::LeftButton) return;
-  const int s = TabSet1->tabAt(pos);
-  if (s < 0 || s >= static_cast<int>(Book.pages.size())) return;
-  dragTab_ = s;
-  pressX_ = pos.x();
-  dropTarget_.reset();
-}
-
-bool TAddressForm::TabSet1DragOver(const QPoint& pos) {
-  if (dragTab_ < 0) {
-    dropTarget_.reset();
-    return false;
-  }
-  const int y = TabSet1->height() / 2;
-  dropTarget_ = browse::TabDropTarget(dragTab_, TabSet1->count(), pressX_, pos.x(), TabSet1->width(),
-                                      [this, y](int x) { return TabSet1->tabAt(QPoint(x, y)); });
-  return dropTarget_.has_value();
-}
-
-void TAddressForm::TabSet1DragDrop() {
-  const int s = dragTab_;
-  const std::optional<int> t = dropTarget_;
-  dragTab_ = -1;
-  dropTarget_.reset();
-  if (s < 0 || !t) return;
-  const std::size_t moved = browse::MovePage(Book.pages, static_cast<std::size_t>(s), static_cast<std::size_t>(*t));
-  FillTabs();
-  ShowAddressPage(static_cast<int>(moved));
-}
-
 bool TAddressForm::RunInput(const QString& caption, std::string& name) {
   TInputForm dialog(this);
   dialog.setWindowTitle(caption);
-  PlaceBelow(dialog, *this);
+  browse::PlaceBelowBook(dialog, *this);
   const bool ok = runInputDialog ? runInputDialog(dialog) : dialog.exec() == QDialog::Accepted;
   if (ok) name = dialog.Text();
   return ok;
 }
 
 void TAddressForm::K1Click() {
-  if (Book.pages.size() >= browse::kMaxAddressPages) return Refuse("ページは10個までです"_sj);
+  if (Book.pages.size() >= browse::kMaxAddressPages) return browse::RefuseWithBeep("ページは10個までです"_sj);
   std::string name;
   if (!RunInput(u"新しいページの名前"_s, name)) return;
   Book.pages.push_back({name, {}});
@@ -766,7 +595,7 @@ void TAddressForm::InsertButtonClick() {
       browse::InsertRecipients(platform::TypedText(insertTarget_->text(), u"宛先"_s), addresses);
   // One change at a time, so the PAD maker's recipient rule runs on each.
   for (const std::string& text : result.texts) insertTarget_->setText(platform::ToQString(text));
-  if (!result.warning.empty()) Refuse(result.warning);
+  if (!result.warning.empty()) browse::RefuseWithBeep(result.warning);
 }
 
 void TAddressForm::HandleListDblClick() {
@@ -901,32 +730,7 @@ bool TAddressForm::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
   }
-  if (watched == TabSet1) {
-    switch (e->type()) {
-      case QEvent::MouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        platform::Guarded([&] { TabSet1MouseDown(m->button(), m->position().toPoint()); });
-        return m->button() == Qt::RightButton;
-      }
-      case QEvent::MouseMove:
-        if (dragTab_ >= 0) {
-          auto* m = static_cast<QMouseEvent*>(e);
-          TabSet1->setCursor(TabSet1DragOver(m->position().toPoint()) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
-          return true;
-        }
-        break;
-      case QEvent::MouseButtonRelease:
-        if (dragTab_ >= 0) {
-          auto* m = static_cast<QMouseEvent*>(e);
-          TabSet1->unsetCursor();
-          TabSet1DragOver(m->position().toPoint());
-          platform::Guarded([this] { TabSet1DragDrop(); });
-          return true;
-        }
-        break;
-      default: break;
-    }
-  }
+  if (watched == TabSet1 && TabSet1Event(e)) return true;
   return QWidget::eventFilter(watched, e);
 }
 

@@ -2,7 +2,6 @@
 // "アドレス帳": one address book at a time, one page at a time, with the
 // entries' profile marks; the page commands, the entry commands, the request
 // writers and, when the PAD maker opened it, insertion of recipients.
-#include <QDialog>
 #include <QPointer>
 #include <functional>
 #include <QWidget>
@@ -11,57 +10,18 @@
 #include <vector>
 
 #include "browse/address_book.h"
+#include "browse/address_dialogs_form.h"
 #include "resources/marked_list.h"
 
 class QAction;
 class QComboBox;
 class QFrame;
-class QLabel;
 #include <QLineEdit>
 class QListWidget;
 class QMenu;
-class QPushButton;
 class QTabBar;
 class QToolButton;
 class TDravel;
-
-// The page-name input.
-class TInputForm : public QDialog {
-  Q_OBJECT
- public:
-  explicit TInputForm(QWidget* parent = nullptr);
-  void Button1Click();
-  // The typed name (CP932) once accepted.
-  std::string Text() const { return text_; }
-
-  QLineEdit* InputEdit;
-  QPushButton* Button1;
-  QPushButton* CancelButton;  // hidden: the dialog is cancelled by closing it
-
- private:
-  std::string text_;
-};
-
-// The entry dialog: add, edit ("アドレスのプロパティ") and search ("アドレスの検索").
-class TNewAdrForm : public QDialog {
-  Q_OBJECT
- public:
-  explicit TNewAdrForm(QWidget* parent = nullptr);
-  void FormCreate();
-  void SetSearchMode();
-  bool SearchMode() const { return searchMode_; }
-  void Button1Click();
-  void SetFields(const browse::AddressEntry& e);
-  // The four edits (CP932) once accepted.
-  const browse::AddressEntry& Entry() const { return entry_; }
-
-  QLineEdit *HandleEdit, *IDEdit, *Memo1Edit, *Memo2Edit;
-  QPushButton *Button1, *Button2;
-
- private:
-  bool searchMode_ = false;
-  browse::AddressEntry entry_;
-};
 
 class TAddressForm : public QWidget {
   Q_OBJECT
@@ -94,7 +54,6 @@ class TAddressForm : public QWidget {
   // The recipient field that InsertButtonClick fills (the PAD maker's
   // MailToEdit); while there is none the command beeps.
   void SetInsertTarget(QLineEdit* edit) { insertTarget_ = edit; }
-  QLineEdit* InsertTarget() const { return insertTarget_; }
 
   // Page display and page commands.
   void FormCreate();
@@ -106,6 +65,7 @@ class TAddressForm : public QWidget {
   void ShowAddressPage(int i);
   void UserNameComboChange();
   void TabSet1Click(int index);
+  // Pages are reordered by dragging their tabs (address_tab_drag_qt.cpp).
   void TabSet1MouseDown(Qt::MouseButton button, const QPoint& pos);
   // pos in the tab set's coordinates; true when the drop would be accepted.
   bool TabSet1DragOver(const QPoint& pos);
@@ -162,6 +122,8 @@ class TAddressForm : public QWidget {
   bool ExactlyOneRow(int& row) const;
   // The book's pages as tabs.
   void FillTabs();
+  // The tab set's mouse events: a right click's menu and a tab's drag.
+  bool TabSet1Event(QEvent* e);
   std::string searchText_;
   browse::SearchField searchField_ = browse::SearchField::Name;
   std::size_t lastHit_ = 0;

@@ -1,8 +1,7 @@
 #include "browse/forum_browser.h"
 
-#include <cstdio>
-
 #include "engine/captured_log_readers.h"
+#include <cstdio>
 #include "engine/captured_logs.h"
 #include "engine/reservation_queue.h"
 #include "platform/errors.h"
@@ -20,17 +19,7 @@ constexpr int kMaxRooms = 20;
 
 std::string Key(const char* prefix, int n, const char* what) { return prefix + platform::IntToStr(n) + what; }
 
-BrowserRow Placeholder(int k) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%2d", k);
-  return BrowserRow{buf, RowMark::Blank, false};
-}
-
-std::string Trim(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+BrowserRow Placeholder(int k) { return BrowserRow{engine::RoomPlaceholder(k), RowMark::Blank, false}; }
 
 // Pads a CP932 text with blanks to `width` bytes on the left or right.
 std::string Pad(const std::string& s, std::size_t width, bool left) {
@@ -162,7 +151,7 @@ std::string LibExplorerOptFile(const platform::ProfileFile& ini) {
 
 std::vector<std::string> LibExplorerOptLines(const std::string& listing, const std::string& forumId,
                                              const std::string& row) {
-  const std::string number = Trim(engine::ByteColumns(row, 1, 4));
+  const std::string number = platform::Trim(engine::ByteColumns(row, 1, 4));
   return {listing, forumId, "LIB " + Pad(number, 2, false) + " " + engine::ByteColumns(row, 27)};
 }
 

@@ -25,11 +25,13 @@
 #include "browse/pad_make_form.h"
 #include "browse/unread_pointer_form.h"
 #include "catalogue/access_set_form.h"
+#include "catalogue/env_settings.h"
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_lists.h"
 #include "engine/captured_logs.h"
 #include "engine/session_lock.h"
 #include "platform/colors_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/files.h"
 #include "platform/fonts_qt.h"
 #include "platform/launcher.h"
@@ -142,8 +144,7 @@ TForumInspectForm::TForumInspectForm(QWidget* parent) : QWidget(parent, Qt::Wind
   RegisterLock();
   PopupAt = [this](const QPoint& at) { PopupMenu1->popup(at); };
   // The program ends without destroying its windows; the bounds are kept then too.
-  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-          [this] { platform::Guarded([this] { FormDestroy(); }); });
+  platform::ConnectGuarded(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TForumInspectForm::FormDestroy);
   platform::Guarded([this] { FormCreate(); });
 }
 
@@ -186,15 +187,13 @@ void TForumInspectForm::BuildToolBar() {
   h->addStretch(1);
   h->addWidget(ExitButton);
 
-  auto guarded = [this](QToolButton* b, std::function<void(QObject*)> f) {
-    connect(b, &QToolButton::clicked, this, [b, f] { platform::Guarded([&] { f(b); }); });
-  };
-  guarded(ReadButton, [this](QObject* s) { ReadButtonClick(s); });
-  guarded(EditButton, [this](QObject* s) { ReadButtonClick(s); });
-  guarded(PropertyButton, [this](QObject*) { PropertyMenuItemClick(); });
-  guarded(PadMakeSpeedButton, [this](QObject*) { PadMakeSpeedButtonClick(); });
-  guarded(RCButton, [this](QObject*) { RCSetMenuItemClick(); });
-  guarded(ExitButton, [this](QObject*) { ExitButtonClick(); });
+  const auto clicked = &QToolButton::clicked;
+  platform::ConnectGuarded(ReadButton, clicked, this, [this] { ReadButtonClick(ReadButton); });
+  platform::ConnectGuarded(EditButton, clicked, this, [this] { ReadButtonClick(EditButton); });
+  platform::ConnectGuarded(PropertyButton, clicked, this, &TForumInspectForm::PropertyMenuItemClick);
+  platform::ConnectGuarded(PadMakeSpeedButton, clicked, this, &TForumInspectForm::PadMakeSpeedButtonClick);
+  platform::ConnectGuarded(RCButton, clicked, this, &TForumInspectForm::RCSetMenuItemClick);
+  platform::ConnectGuarded(ExitButton, clicked, this, &TForumInspectForm::ExitButtonClick);
 }
 
 void TForumInspectForm::BuildPages() {
@@ -232,7 +231,7 @@ void TForumInspectForm::BuildPages() {
   TabSet1->setObjectName(u"TabSet1"_s);
   TabSet1->setShape(QTabBar::RoundedSouth);
   TabSet1->setFocusPolicy(Qt::NoFocus);
-  connect(TabSet1, &QTabBar::currentChanged, this, [this](int) { platform::Guarded([this] { TabSet1Click(); }); });
+  platform::ConnectGuarded(TabSet1, &QTabBar::currentChanged, this, &TForumInspectForm::TabSet1Click);
 }
 
 void TForumInspectForm::BuildPopup() {
@@ -260,15 +259,13 @@ void TForumInspectForm::BuildPopup() {
   }
   RCSetMenuItem = item(K3, "RCSetMenuItem", u"値を指定する"_s);
 
-  auto guarded = [this](QAction* a, std::function<void(QObject*)> f) {
-    connect(a, &QAction::triggered, this, [a, f] { platform::Guarded([&] { f(a); }); });
-  };
-  guarded(ReadMenuItem, [this](QObject* s) { ReadMenuItemClick(s); });
-  guarded(EditMenuItem, [this](QObject* s) { ReadButtonClick(s); });
-  guarded(PropertyMenuItem, [this](QObject*) { PropertyMenuItemClick(); });
-  guarded(MakePadMenuItem, [this](QObject*) { PadMakeSpeedButtonClick(); });
-  for (QAction* a : RCCountMenuItems) guarded(a, [this](QObject* s) { RCMenuClick(s); });
-  guarded(RCSetMenuItem, [this](QObject*) { RCSetMenuItemClick(); });
+  const auto triggered = &QAction::triggered;
+  platform::ConnectGuarded(ReadMenuItem, triggered, this, [this] { ReadMenuItemClick(ReadMenuItem); });
+  platform::ConnectGuarded(EditMenuItem, triggered, this, [this] { ReadButtonClick(EditMenuItem); });
+  platform::ConnectGuarded(PropertyMenuItem, triggered, this, &TForumInspectForm::PropertyMenuItemClick);
+  platform::ConnectGuarded(MakePadMenuItem, triggered, this, &TForumInspectForm::PadMakeSpeedButtonClick);
+  for (QAction* a : RCCountMenuItems) platform::ConnectGuarded(a, triggered, this, [this, a] { RCMenuClick(a); });
+  platform::ConnectGuarded(RCSetMenuItem, triggered, this, &TForumInspectForm::RCSetMenuItemClick);
 }
 
 void TForumInspectForm::RegisterLock() {
@@ -384,9 +381,10 @@ void TForumInspectForm::Fill(const std::string& service, const std::string& kind
 
 void TForumInspectForm::ApplyLook() {
   const platform::ProfileFile ini = platform::OpenSettings();
-  const QColor background = platform::PlatformColor(catalogue::ReadStrictInteger(ini, "Marvoli", "Color1", "-6"));
-  const QColor fontColor = platform::PlatformColor(catalogue::ReadStrictInteger(ini, "Marvoli", "FontColor1", "0"));
-  const int size = static_cast<int>(catalogue::ReadStrictInteger(ini, "Marvoli", "FontSize1", "9"));
+  using catalogue::DisplayValue;
+  const QColor background = platform::PlatformColor(catalogue::ReadDisplayValue(ini, 1, DisplayValue::Background));
+  const QColor fontColor = platform::PlatformColor(catalogue::ReadDisplayValue(ini, 1, DisplayValue::FontColor));
+  const int size = static_cast<int>(catalogue::ReadDisplayValue(ini, 1, DisplayValue::FontSize));
   std::vector<BrowserListBox*> lists{MesList};
   if (BrowseKind != browse::kBrowsePatio) lists.push_back(LibList);
   for (BrowserListBox* l : lists) {

@@ -23,10 +23,6 @@ inline bool Less(const Key& a, const Key& b) {
   return a.number == b.number ? a.value < b.value : b.number;
 }
 
-// A reader sees at most kCapturedLineMax bytes of a line.
-std::string CapturedLine(const std::string& l) {
-  return l.size() > engine::kCapturedLineMax ? platform::SafeCut(l, engine::kCapturedLineMax) : l;
-}
 
 bool IsBlankOnly(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
@@ -70,7 +66,7 @@ void LibraryListing::ReadCaptures(const std::string& bytes, const Progress& prog
   int shown = -1;
   rows_.reserve(lines.size());
   for (const std::string& whole : lines) {
-    const std::string line = CapturedLine(whole);
+    const std::string line = engine::CapturedLine(whole);
     count += line.size() + 2;
     const int percent = ListGaugePercent(count, size);
     if (progress && percent != shown) progress(percent);

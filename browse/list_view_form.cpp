@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -13,7 +12,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -22,8 +20,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/connect_guarded_qt.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -66,10 +66,6 @@ TListViewForm*& Instance() {
 }
 
 }  // namespace
-
-void CentreOnScreen(QWidget* w) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) w->move(screen->availableGeometry().center() - w->rect().center());
-}
 
 TListViewForm* ListViewForm() { return Instance(); }
 
@@ -170,16 +166,13 @@ TListViewForm::TListViewForm(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(LIBGrid, 1);
   setCentralWidget(central);
 
-  auto guarded = [this](void (TListViewForm::*handler)()) {
-    return [this, handler] { platform::Guarded([this, handler] { (this->*handler)(); }); };
-  };
-  connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TListViewForm::CloseButtonClick));
-  connect(CloseMenuItem, &QAction::triggered, this, guarded(&TListViewForm::CloseButtonClick));
-  connect(SpeedButton2, &QToolButton::clicked, this, guarded(&TListViewForm::DPADMakeClick));
-  connect(DPADMakeMenuItem, &QAction::triggered, this, guarded(&TListViewForm::DPADMakeClick));
-  connect(KN1, &QAction::triggered, this, guarded(&TListViewForm::KN1Click));
-  connect(Kr1, &QAction::triggered, this, guarded(&TListViewForm::Kr1Click));
-  connect(KL1, &QAction::triggered, this, guarded(&TListViewForm::KL1Click));
+  platform::ConnectGuarded(SpeedButton1, &QToolButton::clicked, this, &TListViewForm::CloseButtonClick);
+  platform::ConnectGuarded(CloseMenuItem, &QAction::triggered, this, &TListViewForm::CloseButtonClick);
+  platform::ConnectGuarded(SpeedButton2, &QToolButton::clicked, this, &TListViewForm::DPADMakeClick);
+  platform::ConnectGuarded(DPADMakeMenuItem, &QAction::triggered, this, &TListViewForm::DPADMakeClick);
+  platform::ConnectGuarded(KN1, &QAction::triggered, this, &TListViewForm::KN1Click);
+  platform::ConnectGuarded(Kr1, &QAction::triggered, this, &TListViewForm::Kr1Click);
+  platform::ConnectGuarded(KL1, &QAction::triggered, this, &TListViewForm::KL1Click);
 
   askFileName = [this](const std::string& warning, const std::string& text) {
     return TFileInputForm::Ask(this, warning, text);
@@ -223,7 +216,7 @@ void TListViewForm::FormHide() {
 void TListViewForm::Button4Click() {
   const browse::ListSave r = listing_.SaveListFile();
   Refill();  // lines a session appended meanwhile are in the table now
-  if (r == browse::ListSave::Failed) throw platform::WriteError(listing_.ListFile() + " に書き込めません"_sj);
+  if (r == browse::ListSave::Failed) throw platform::WriteError::For(listing_.ListFile());
 }
 
 void TListViewForm::CloseButtonClick() { close(); }
@@ -317,7 +310,7 @@ TReadInfoForm::TReadInfoForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Gauge1);
   setFixedSize(300, 60);
-  browse::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void TReadInfoForm::SetProgress(int percent) {
@@ -347,7 +340,7 @@ TFileInputForm::TFileInputForm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   setFixedSize(320, 110);
-  browse::CentreOnScreen(this);
+  platform::CentreOnScreen(this);
 }
 
 void TFileInputForm::Button1Click() { accept(); }

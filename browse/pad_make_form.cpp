@@ -8,24 +8,24 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_lists.h"
+#include "engine/captured_log_readers.h"
 #include "platform/accessibility_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -252,21 +252,19 @@ void TPADMakeForm::Build() {
   SignRadioGroup->setFixedWidth(96);
   top->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
   adjustSize();
-  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  platform::CentreOnScreen(this);
 
-  auto guarded = [this](auto handler) { return [this, handler] { platform::Guarded([this, handler] { (this->*handler)(); }); }; };
-  connect(OKButton, &QPushButton::clicked, this, guarded(&TPADMakeForm::OKButtonClick));
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TPADMakeForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button1, &QPushButton::clicked, this, guarded(&TPADMakeForm::Button1Click));
-  connect(RefButton, &QPushButton::clicked, this, guarded(&TPADMakeForm::RefButtonClick));
-  connect(Button2, &QPushButton::clicked, this, guarded(&TPADMakeForm::Button2Click));
-  connect(TabSet1, &QTabBar::currentChanged, this, guarded(&TPADMakeForm::TabSet1Click));
-  connect(MailToEdit, &QLineEdit::textChanged, this, guarded(&TPADMakeForm::MailToEditChange));
-  connect(MailEmailCheck, &QCheckBox::toggled, this, guarded(&TPADMakeForm::MailEmailCheckClick));
-  connect(MailBinCheck, &QCheckBox::toggled, this, guarded(&TPADMakeForm::MailBinCheckClick));
-  connect(ForumNameCombo, &QComboBox::editTextChanged, this, guarded(&TPADMakeForm::ForumNameComboChange));
-  connect(SignButtons, &QButtonGroup::idClicked, this,
-          [this](int id) { platform::Guarded([this, id] { SignRadioGroupClick(id); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TPADMakeForm::Button1Click);
+  platform::ConnectGuarded(RefButton, &QPushButton::clicked, this, &TPADMakeForm::RefButtonClick);
+  platform::ConnectGuarded(Button2, &QPushButton::clicked, this, &TPADMakeForm::Button2Click);
+  platform::ConnectGuarded(TabSet1, &QTabBar::currentChanged, this, &TPADMakeForm::TabSet1Click);
+  platform::ConnectGuarded(MailToEdit, &QLineEdit::textChanged, this, &TPADMakeForm::MailToEditChange);
+  platform::ConnectGuarded(MailEmailCheck, &QCheckBox::toggled, this, &TPADMakeForm::MailEmailCheckClick);
+  platform::ConnectGuarded(MailBinCheck, &QCheckBox::toggled, this, &TPADMakeForm::MailBinCheckClick);
+  platform::ConnectGuarded(ForumNameCombo, &QComboBox::editTextChanged, this, &TPADMakeForm::ForumNameComboChange);
+  platform::ConnectGuarded(SignButtons, &QButtonGroup::idClicked, this, &TPADMakeForm::SignRadioGroupClick);
 }
 
 // ---------------------------------------------------------------- openers
@@ -352,9 +350,7 @@ void TPADMakeForm::PrepareForRoom(const ServiceNames& names, const std::string& 
     MesCombo->setCurrentIndex(roomRow);
   } else if (roomRow < 20) {
     // The menu changed since the browser was filled: row r is still room r + 1.
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%2d", roomRow + 1);
-    SetComboText(MesCombo, QString::fromLatin1(buf));
+    SetComboText(MesCombo, platform::ToQString(engine::RoomPlaceholder(roomRow + 1)));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 #include "engine/captured_log_readers.h"
@@ -241,11 +242,6 @@ std::optional<std::vector<std::string>> RoomItemsOf(const platform::ProfileFile&
   const std::string menu = engine::MesMenuFile(engine::ForumLogBase(ini, service));
   if (!platform::FileExists(menu)) return std::nullopt;
   std::vector<std::string> items;
-  auto number = [](int k) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%2d", k);
-    return std::string(buf);
-  };
   int next = 1;
   for (const std::string& line : engine::ReadCapturedLines(menu).value_or(std::vector<std::string>{})) {
     if (line.empty() || next > 20) break;
@@ -253,11 +249,11 @@ std::optional<std::vector<std::string>> RoomItemsOf(const platform::ProfileFile&
     if (!n) continue;
     for (int k = next; k <= 20; ++k) {
       if (*n == k) {
-        items.push_back(number(k) + ":" + engine::ByteColumns(line, 29));
+        items.push_back(engine::RoomPlaceholder(k) + ":" + engine::ByteColumns(line, 29));
         next = k + 1;
         break;
       }
-      items.push_back(number(k));
+      items.push_back(engine::RoomPlaceholder(k));
     }
   }
   return items;

@@ -2,19 +2,19 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <optional>
 
 #include "browse/forum_browser_form.h"
 #include "engine/captured_log_readers.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -74,18 +74,15 @@ TUnRdPtrReserveForm::TUnRdPtrReserveForm(TForumInspectForm* browser) : QDialog(b
   layout->addLayout(left, 1);
   layout->addLayout(buttons);
 
-  auto guarded = [this](auto* sender, auto signal, void (TUnRdPtrReserveForm::*handler)()) {
-    connect(sender, signal, this, [this, handler] { platform::Guarded([&] { (this->*handler)(); }); });
-  };
-  guarded(SayNumCheck, &QCheckBox::toggled, &TUnRdPtrReserveForm::SayNumCheckClick);
-  guarded(AllMesCheck, &QCheckBox::toggled, &TUnRdPtrReserveForm::AllMesCheckClick);
-  guarded(UnRdPtrList, &QListWidget::itemSelectionChanged, &TUnRdPtrReserveForm::UnRdPtrListClick);
-  guarded(Button1, &QPushButton::clicked, &TUnRdPtrReserveForm::Button1Click);
-  guarded(Button3, &QPushButton::clicked, &TUnRdPtrReserveForm::Button3Click);
+  platform::ConnectGuarded(SayNumCheck, &QCheckBox::toggled, this, &TUnRdPtrReserveForm::SayNumCheckClick);
+  platform::ConnectGuarded(AllMesCheck, &QCheckBox::toggled, this, &TUnRdPtrReserveForm::AllMesCheckClick);
+  platform::ConnectGuarded(UnRdPtrList, &QListWidget::itemSelectionChanged, this, &TUnRdPtrReserveForm::UnRdPtrListClick);
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TUnRdPtrReserveForm::Button1Click);
+  platform::ConnectGuarded(Button3, &QPushButton::clicked, this, &TUnRdPtrReserveForm::Button3Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
   setFixedSize(360, 230);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  platform::CentreOnScreen(this);
   FormCreate();
 }
 

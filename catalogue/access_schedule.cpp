@@ -8,17 +8,6 @@
 
 namespace catalogue {
 
-namespace {
-
-std::string Trim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.substr(b, e - b);
-}
-
-}  // namespace
-
 std::optional<ScheduleView> ParseSchedule(const std::string& schedule) {
   ScheduleView v;
   if (schedule.empty()) return v;
@@ -38,6 +27,7 @@ std::optional<ScheduleView> ParseSchedule(const std::string& schedule) {
   }
   return std::nullopt;
 }
+
 
 std::optional<std::string> ComposeSchedule(ScheduleChoice choice, const std::string& dayCount,
                                            const std::array<bool, 7>& week) {
@@ -86,7 +76,7 @@ std::optional<std::string> JoinListDate(const DateFields& f) {
   const std::optional<long long> d = platform::SignedDecimalNumber(f.day);
   if (!y || !m || !d || *y < 0 || *y > 9999 || *m < 0 || *m > 99 || *d < 0 || *d > 99) return std::nullopt;
   // Two typed digits or fewer read through the century window; more are the year itself.
-  std::string digits = Trim(f.year);
+  std::string digits = platform::Trim(f.year);
   if (digits[0] == '+' || digits[0] == '-') digits.erase(0, 1);
   char text[32];
   std::snprintf(text, sizeof text, digits.size() <= 2 ? "%lld/%lld/%lld" : "%04lld/%lld/%lld", *y, *m, *d);

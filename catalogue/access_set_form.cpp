@@ -3,19 +3,19 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "catalogue/access_schedule.h"
 #include "platform/accessibility_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -121,9 +121,9 @@ TAccessSetForm::TAccessSetForm(QWidget* parent) : QDialog(parent) {
   onChecked(AlwaysAccessRadio, &TAccessSetForm::AlwaysAccessRadioClick);
   onChecked(DAccessRadio, &TAccessSetForm::DAccessRadioClick);
   onChecked(WAccessRadio, &TAccessSetForm::WAccessRadioClick);
-  connect(ReloadCheck, &QCheckBox::toggled, this, [this] { platform::Guarded([this] { ReloadCheckClick(); }); });
-  connect(OKButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
-  connect(HelpButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { HelpButtonClick(); }); });
+  platform::ConnectGuarded(ReloadCheck, &QCheckBox::toggled, this, &TAccessSetForm::ReloadCheckClick);
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TAccessSetForm::OKButtonClick);
+  platform::ConnectGuarded(HelpButton, &QPushButton::clicked, this, &TAccessSetForm::HelpButtonClick);
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 
   FormCreate();
@@ -144,21 +144,13 @@ QCheckBox* TAccessSetForm::DayCheck(int i) const {
 void TAccessSetForm::SetPlainLayout() {
   Notebook1->setCurrentIndex(0);
   Notebook1->hide();
-  FitAndCentre();
+  platform::FitAndCentre(this);
 }
 
 void TAccessSetForm::SetLibraryLayout() {
   Notebook1->setCurrentIndex(1);
   Notebook1->show();
-  FitAndCentre();
-}
-
-void TAccessSetForm::FitAndCentre() {
-  layout()->invalidate();
-  layout()->activate();
-  setFixedSize(layout()->totalSizeHint());
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  platform::FitAndCentre(this);
 }
 
 void TAccessSetForm::EnableFor(bool days, bool week) {

@@ -66,7 +66,6 @@ class TAccessSetForm : public QDialog {
 
  private:
   void EnableFor(bool days, bool week);
-  void FitAndCentre();
   QCheckBox* DayCheck(int i) const;
   std::string keptYear_, keptMonth_, keptDay_;
 };

@@ -19,6 +19,7 @@
 #include "engine/pad_file.h"
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/profile.h"
 #include "resources/state_marks.h"
@@ -86,7 +87,7 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
   PilotList->setAccessibleName(u"オートパイロット一覧"_s);
   // The option boxes show the selected entry's options however it was
   // selected: a click, the keyboard, a right click, the code.
-  connect(PilotList, &QListWidget::itemSelectionChanged, this, [this] { platform::Guarded([this] { PilotListClick(); }); });
+  platform::ConnectGuarded(PilotList, &QListWidget::itemSelectionChanged, this, &TAutoPilotListForm::PilotListClick);
   MenuHintLabel = new QLabel(u"↑ オートパイロットメニューに追加"_s, this);
   PADCheck = new QCheckBox(u"PAD処理(&R)"_s, this);
   AutoLOGOFFCheck = new QCheckBox(u"自動切断(&E)"_s, this);
@@ -187,18 +188,17 @@ TAutoPilotListForm::TAutoPilotListForm(QWidget* parent) : QWidget(parent, Qt::Wi
       {PadEditButton, &TAutoPilotListForm::PadEditButtonClick},   {Button3, &TAutoPilotListForm::Button3Click},
       {Button1, &TAutoPilotListForm::Button1Click}};
   for (const auto& [button, handler] : handlers)
-    connect(button, &QPushButton::clicked, this, [this, h = handler] { platform::Guarded([this, h] { (this->*h)(); }); });
+    platform::ConnectGuarded(button, &QPushButton::clicked, this, handler);
   // The close button is the window's cancel button.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, [this] { platform::Guarded([this] { Button1Click(); }); });
+  platform::ConnectGuarded(escape, &QShortcut::activated, this, &TAutoPilotListForm::Button1Click);
   RunDialog = [](TPilotPropertyForm& dialog) { return dialog.exec() == QDialog::Accepted; };
 
   for (QPushButton* b : {PadEditButton, PropertyButton, AddButton, CopyButton, DelButton})
     engine::RegisterLockedCommand(this, platform::FromQString(b->objectName()), [b](bool on) { b->setEnabled(on); });
   engine::ApplySessionLock(this);
   // The program ends without destroying its windows; the position is kept then too.
-  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-          [this] { platform::Guarded([this] { FormDestroy(); }); });
+  platform::ConnectGuarded(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TAutoPilotListForm::FormDestroy);
 
   if (!AutoPilotListForm) AutoPilotListForm = this;
   platform::Guarded([this] { FormCreate(); });

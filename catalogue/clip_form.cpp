@@ -4,14 +4,12 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -21,8 +19,10 @@
 #include "catalogue/main_window_form.h"
 #include "catalogue/service_dialogs_form.h"
 #include "engine/settings_lists.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -188,37 +188,35 @@ TClipForm::TClipForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Panel1);
   layout->addLayout(buttons);
 
-  auto guarded = [](auto f) { return [f](auto&&...) { platform::Guarded(f); }; };
-  connect(UserNameCombo, &QComboBox::editTextChanged, this, guarded([this] { UserNameComboChange(); }));
+  platform::ConnectGuarded(UserNameCombo, &QComboBox::editTextChanged, this, &TClipForm::UserNameComboChange);
   for (QRadioButton* r : {Folder1Radio, Folder2Radio, Folder3Radio})
-    connect(r, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) platform::Guarded([this] { UserNameComboChange(); });
+    platform::ConnectGuarded(r, &QRadioButton::toggled, this, [this](bool on) {
+      if (on) UserNameComboChange();
     });
-  connect(KeyCheck[0], &QCheckBox::toggled, this, guarded([this] { Key1CheckClick(); }));
+  platform::ConnectGuarded(KeyCheck[0], &QCheckBox::toggled, this, &TClipForm::Key1CheckClick);
   for (int k = 0; k < 7; ++k) {
     QLineEdit* e = KeyEdit[k];
-    connect(e, &QLineEdit::textChanged, this, guarded([this, e] { KeyEditChange(e); }));
+    platform::ConnectGuarded(e, &QLineEdit::textChanged, this, [this, e] { KeyEditChange(e); });
     if (k == 0) continue;
-    connect(KeyCheck[k], &QCheckBox::toggled, this, guarded([this, k] { KeyCheckClick(k + 1); }));
+    platform::ConnectGuarded(KeyCheck[k], &QCheckBox::toggled, this, [this, k] { KeyCheckClick(k + 1); });
     for (QRadioButton* r : {KeyAndRadio[k], KeyNotRadio[k]})
-      connect(r, &QRadioButton::toggled, this, guarded([this, k, r] { KeyAndRadioClick(k + 1, r); }));
+      platform::ConnectGuarded(r, &QRadioButton::toggled, this, [this, k, r] { KeyAndRadioClick(k + 1, r); });
   }
-  connect(NIFTYFolderEdit, &QLineEdit::textChanged, this, guarded([this] { NIFTYFolderEditChange(); }));
-  connect(GetDayEdit, &QLineEdit::textChanged, this, guarded([this] { GetDayEditChange(); }));
-  for (QCheckBox* p : PaperCheck) connect(p, &QCheckBox::toggled, this, guarded([this] { PaperCheckClick(); }));
-  connect(GetDayList, &QListWidget::itemClicked, this, guarded([this] { GetDayListClick(); }));
-  connect(GetDayList, &QListWidget::currentRowChanged, this, guarded([this, dayList] {
-            if (!dayList->TakingFocus()) GetDayListClick();
-          }));
-  connect(AccessButton, &QPushButton::clicked, this, guarded([this] { AccessButtonClick(); }));
-  connect(HelpButton, &QPushButton::clicked, this, guarded([this] { HelpButtonClick(); }));
-  connect(OKButton, &QPushButton::clicked, this, guarded([this] { OKButtonClick(); }));
+  platform::ConnectGuarded(NIFTYFolderEdit, &QLineEdit::textChanged, this, &TClipForm::NIFTYFolderEditChange);
+  platform::ConnectGuarded(GetDayEdit, &QLineEdit::textChanged, this, &TClipForm::GetDayEditChange);
+  for (QCheckBox* p : PaperCheck) platform::ConnectGuarded(p, &QCheckBox::toggled, this, &TClipForm::PaperCheckClick);
+  platform::ConnectGuarded(GetDayList, &QListWidget::itemClicked, this, &TClipForm::GetDayListClick);
+  // Focus alone moves the current row; only the member's own choice counts.
+  platform::ConnectGuarded(GetDayList, &QListWidget::currentRowChanged, this, [this, dayList] {
+    if (!dayList->TakingFocus()) GetDayListClick();
+  });
+  platform::ConnectGuarded(AccessButton, &QPushButton::clicked, this, &TClipForm::AccessButtonClick);
+  platform::ConnectGuarded(HelpButton, &QPushButton::clicked, this, &TClipForm::HelpButtonClick);
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TClipForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   FormCreate();
-  setFixedSize(sizeHint());
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  platform::FitAndCentre(this);
 }
 
 void TClipForm::FormCreate() {

@@ -32,12 +32,6 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
-std::string Trim(std::string s) {
-  s = TrimRight(std::move(s));
-  size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b);
-}
-
 bool IsFolderHead(const std::string& l) { return Bytes(l, 3, 12) == "ホルダー名"_sj; }
 bool IsKeywordHead(const std::string& l) { return Bytes(l, 3, 12) == "キーワード"_sj; }
 bool IsEndMark(const std::string& l) { return Bytes(l, 3, 10) == "件数表示"_sj; }
@@ -62,7 +56,7 @@ bool ParseClipLog(const std::vector<std::string>& lines, std::vector<ClipFolder>
     ClipFolder f;
     f.name = From(lines[i], 17);
     if (++i >= lines.size()) return false;
-    std::string days = Trim(Bytes(lines[i], 17, 18));
+    std::string days = platform::Trim(Bytes(lines[i], 17, 18));
     if (days.empty() || days.find_first_not_of("0123456789") != std::string::npos) return false;
     f.days = std::stoi(days);
     for (++i; i < lines.size() && !IsKeywordHead(lines[i]); ++i) {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -83,7 +84,7 @@ TDirSelForm::TDirSelForm(QWidget* parent) : QDialog(parent) {
     }
   }
 
-  connect(DriveComboBox1, &QComboBox::activated, this, [this] { platform::Guarded([this] { DriveComboBox1Change(); }); });
+  platform::ConnectGuarded(DriveComboBox1, &QComboBox::activated, this, &TDirSelForm::DriveComboBox1Change);
   connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     platform::Guarded([&] {
       OpenRow(DirectoryListBox1->row(item));
@@ -91,9 +92,8 @@ TDirSelForm::TDirSelForm(QWidget* parent) : QDialog(parent) {
     });
   });
   // A click or an arrow key: the edit always shows the row that OK would take.
-  connect(DirectoryListBox1, &QListWidget::currentRowChanged, this,
-          [this] { platform::Guarded([this] { DirectoryListBox1Change(); }); });
-  connect(OKButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
+  platform::ConnectGuarded(DirectoryListBox1, &QListWidget::currentRowChanged, this, &TDirSelForm::DirectoryListBox1Change);
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TDirSelForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

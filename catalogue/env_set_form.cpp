@@ -24,6 +24,7 @@
 #include "platform/accessibility_qt.h"
 #include "platform/clock.h"
 #include "platform/colors_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -117,23 +118,22 @@ TEnvSetForm::TEnvSetForm(QWidget* parent) : QDialog(parent) {
   h->addLayout(right);
   resize(640, 340);
 
-  auto guarded = [](std::function<void()> f) { return [f] { platform::Guarded(f); }; };
-  connect(TabSet1, &QTabBar::currentChanged, this, guarded([this] { TabSet1Click(); }));
-  connect(OKButton, &QPushButton::clicked, this, guarded([this] { OKButtonClick(); }));
+  platform::ConnectGuarded(TabSet1, &QTabBar::currentChanged, this, &TEnvSetForm::TabSet1Click);
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TEnvSetForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(HelpButton, &QPushButton::clicked, this, guarded([this] { Button3Click(); }));
-  connect(RefButton, &QPushButton::clicked, this, guarded([this] { RefButtonClick(); }));
-  connect(FolderRefButton, &QPushButton::clicked, this, guarded([this] { FolderRefButtonClick(); }));
-  connect(IDList, &QListWidget::itemSelectionChanged, this, guarded([this] { IDListClick(); }));
-  connect(AddButton, &QPushButton::clicked, this, guarded([this] { AddButtonClick(); }));
-  connect(DeleteButton, &QPushButton::clicked, this, guarded([this] { DeleteButtonClick(); }));
-  connect(PassNotSaveCheck, &QCheckBox::toggled, this, guarded([this] { PassNotSaveCheckClick(); }));
+  platform::ConnectGuarded(HelpButton, &QPushButton::clicked, this, &TEnvSetForm::Button3Click);
+  platform::ConnectGuarded(RefButton, &QPushButton::clicked, this, &TEnvSetForm::RefButtonClick);
+  platform::ConnectGuarded(FolderRefButton, &QPushButton::clicked, this, &TEnvSetForm::FolderRefButtonClick);
+  platform::ConnectGuarded(IDList, &QListWidget::itemSelectionChanged, this, &TEnvSetForm::IDListClick);
+  platform::ConnectGuarded(AddButton, &QPushButton::clicked, this, &TEnvSetForm::AddButtonClick);
+  platform::ConnectGuarded(DeleteButton, &QPushButton::clicked, this, &TEnvSetForm::DeleteButtonClick);
+  platform::ConnectGuarded(PassNotSaveCheck, &QCheckBox::toggled, this, &TEnvSetForm::PassNotSaveCheckClick);
   for (QRadioButton* r : {InportLIBViewerCheck, LIBEXPCheck, ExportLIBViewerCheck})
-    connect(r, &QRadioButton::toggled, this, guarded([this] { LibViewSelCheckClick(); }));
-  connect(ColorFontCombo, &QComboBox::currentIndexChanged, this, guarded([this] { ColorFontComboChange(); }));
-  connect(FontSizeCombo, &QComboBox::activated, this, guarded([this] { FontSizeComboChange(); }));
-  connect(ColorSetButton, &QPushButton::clicked, this, guarded([this] { ColorSetButtonClick(); }));
-  connect(Button4, &QPushButton::clicked, this, guarded([this] { Button4Click(); }));
+    platform::ConnectGuarded(r, &QRadioButton::toggled, this, &TEnvSetForm::LibViewSelCheckClick);
+  platform::ConnectGuarded(ColorFontCombo, &QComboBox::currentIndexChanged, this, &TEnvSetForm::ColorFontComboChange);
+  platform::ConnectGuarded(FontSizeCombo, &QComboBox::activated, this, &TEnvSetForm::FontSizeComboChange);
+  platform::ConnectGuarded(ColorSetButton, &QPushButton::clicked, this, &TEnvSetForm::ColorSetButtonClick);
+  platform::ConnectGuarded(Button4, &QPushButton::clicked, this, &TEnvSetForm::Button4Click);
   for (QWidget* w : std::initializer_list<QWidget*>{LOGFileFolderEdit, UploadFileFolderEdit, DownloadFileFolderEdit,
                                                     PadFileEdit, HideTermFolderEdit, BrowserEdit, LIBViewerEdit,
                                                     EditorEdit, NIFIDEdit, PasswordEdit, MailLogFileEdit,
@@ -576,10 +576,9 @@ int TEnvSetForm::NamedScheme() const {
 
 void TEnvSetForm::ShowSample() {
   sampleBackground_ = platform::PlatformColor(sampleBackgroundNumber_);
-  sampleFontColor_ = platform::PlatformColor(sampleFontColorNumber_);
   QPalette pal = ColorFontPanel->palette();
   pal.setColor(QPalette::Window, sampleBackground_);
-  pal.setColor(QPalette::WindowText, sampleFontColor_);
+  pal.setColor(QPalette::WindowText, platform::PlatformColor(sampleFontColorNumber_));
   ColorFontPanel->setPalette(pal);
   ColorFontPanel->setFont(platform::UiFont(sampleFontSize_));
 }

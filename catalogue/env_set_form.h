@@ -61,7 +61,6 @@ class TEnvSetForm : public QDialog {
 
   // The sample's look.
   QColor SampleBackground() const { return sampleBackground_; }
-  QColor SampleFontColor() const { return sampleFontColor_; }
   int SampleFontSize() const { return sampleFontSize_; }
 
   // The modal choosers; tests replace them. A colour is a settings colour number.
@@ -113,7 +112,6 @@ class TEnvSetForm : public QDialog {
   std::string oldLogFolder_;
   catalogue::EnvSettings accepted_;
   QColor sampleBackground_;
-  QColor sampleFontColor_;
   int sampleFontSize_ = 9;
   long long sampleBackgroundNumber_ = -6;
   long long sampleFontColorNumber_ = 0;

@@ -89,23 +89,35 @@ std::string UnusableMemberIdMessage(const std::string& id) {
   return "NIFTY-Serve ID [" + id + "] はファイル名に使えないため登録できません"_sj;
 }
 
+namespace {
+
+std::string DisplayKey(int scheme, DisplayValue value) {
+  const char* const names[] = {"Color", "FontSize", "FontColor"};
+  return names[static_cast<int>(value)] + platform::IntToStr(scheme);
+}
+
+}  // namespace
+
+long long ReadDisplayValue(const platform::ProfileFile& ini, int scheme, DisplayValue value) {
+  const char* const defaults[] = {"-6", "9", "0"};
+  return ReadStrictInteger(ini, kSection, DisplayKey(scheme, value), defaults[static_cast<int>(value)]);
+}
+
 DisplaySchemes LoadDisplayColors(const platform::ProfileFile& ini) {
   DisplaySchemes s;
   for (int i = 0; i < 2; ++i) {
-    const std::string n = platform::IntToStr(i);
-    s[i].background = ReadStrictInteger(ini, kSection, "Color" + n, "-6");
-    s[i].fontSize = ReadStrictInteger(ini, kSection, "FontSize" + n, "9");
-    s[i].fontColor = ReadStrictInteger(ini, kSection, "FontColor" + n, "0");
+    s[i].background = ReadDisplayValue(ini, i, DisplayValue::Background);
+    s[i].fontSize = ReadDisplayValue(ini, i, DisplayValue::FontSize);
+    s[i].fontColor = ReadDisplayValue(ini, i, DisplayValue::FontColor);
   }
   return s;
 }
 
 void SaveDisplayColors(platform::ProfileFile& ini, const DisplaySchemes& schemes) {
   for (int i = 0; i < 2; ++i) {
-    const std::string n = platform::IntToStr(i);
-    ini.WriteString(kSection, "Color" + n, platform::IntToStr(schemes[i].background));
-    ini.WriteString(kSection, "FontSize" + n, platform::IntToStr(schemes[i].fontSize));
-    ini.WriteString(kSection, "FontColor" + n, platform::IntToStr(schemes[i].fontColor));
+    ini.WriteString(kSection, DisplayKey(i, DisplayValue::Background), platform::IntToStr(schemes[i].background));
+    ini.WriteString(kSection, DisplayKey(i, DisplayValue::FontSize), platform::IntToStr(schemes[i].fontSize));
+    ini.WriteString(kSection, DisplayKey(i, DisplayValue::FontColor), platform::IntToStr(schemes[i].fontColor));
   }
 }
 

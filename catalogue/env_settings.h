@@ -64,6 +64,8 @@ using DisplaySchemes = std::array<DisplayScheme, 2>;
 
 // Color<i>, FontSize<i>, FontColor<i> for the main window (0) and the forum
 // browser (1); a stored value that is not a number raises platform::ConvertError.
+enum class DisplayValue { Background, FontSize, FontColor };
+long long ReadDisplayValue(const platform::ProfileFile& ini, int scheme, DisplayValue value);
 DisplaySchemes LoadDisplayColors(const platform::ProfileFile& ini);
 void SaveDisplayColors(platform::ProfileFile& ini, const DisplaySchemes& schemes);
 

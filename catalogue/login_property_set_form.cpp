@@ -1,32 +1,28 @@
 #include "catalogue/login_property_set_form.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "catalogue/round_list_form.h"
 #include "catalogue/round_lists.h"
 #include "engine/section_names.h"
 #include "platform/accessibility_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void Wire(QPushButton* button, QObject* context, std::function<void()> handler) {
-  QObject::connect(button, &QPushButton::clicked, context, [handler] { platform::Guarded(handler); });
-}
 
 void MoveRow(QListWidget* list, int from, int to) {
   QListWidgetItem* item = list->takeItem(from);
@@ -84,18 +80,17 @@ TLoginPropertySet::TLoginPropertySet(TRoundListForm* owner, QWidget* parent)
   layout->addLayout(lists, 1);
   layout->addLayout(buttons);
 
-  Wire(CommandAddButton, this, [this] { CommandAddButtonClick(); });
-  Wire(CommandDelButton, this, [this] { CommandDelButtonClick(); });
-  Wire(CommandUpButton, this, [this] { CommandUpButtonClick(); });
-  Wire(CommandDownButton, this, [this] { CommandDownButtonClick(); });
-  Wire(Button2, this, [this] { Button2Click(); });
-  Wire(OKButton, this, [this] { OKButtonClick(); });
-  Wire(Button1, this, [this] { Button1Click(); });
+  platform::ConnectGuarded(CommandAddButton, &QPushButton::clicked, this, &TLoginPropertySet::CommandAddButtonClick);
+  platform::ConnectGuarded(CommandDelButton, &QPushButton::clicked, this, &TLoginPropertySet::CommandDelButtonClick);
+  platform::ConnectGuarded(CommandUpButton, &QPushButton::clicked, this, &TLoginPropertySet::CommandUpButtonClick);
+  platform::ConnectGuarded(CommandDownButton, &QPushButton::clicked, this, &TLoginPropertySet::CommandDownButtonClick);
+  platform::ConnectGuarded(Button2, &QPushButton::clicked, this, &TLoginPropertySet::Button2Click);
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TLoginPropertySet::OKButtonClick);
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TLoginPropertySet::Button1Click);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   setFixedSize(480, 330);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  platform::CentreOnScreen(this);
 }
 
 void TLoginPropertySet::LoadRoundList(const std::string& name) {

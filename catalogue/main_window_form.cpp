@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "catalogue/env_settings.h"
 #include "catalogue/main_window_start.h"
 #include "catalogue/opening_form.h"
 #include "catalogue/service_lists.h"
@@ -26,6 +27,7 @@
 #include "engine/session_lock.h"
 #include "engine/settings_lists.h"
 #include "platform/colors_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/fonts_qt.h"
 #include "platform/launcher.h"
 #include "platform/messages.h"
@@ -370,13 +372,13 @@ bool TDravel::IsConnected(const QObject* command) { return command && command->p
 
 void TDravel::ConnectCommand(QAction* action, std::function<void(QObject*)> handler) {
   action->setProperty(kConnected, true);
-  connect(action, &QAction::triggered, this, [action, handler] { platform::Guarded([&] { handler(action); }); });
+  platform::ConnectGuarded(action, &QAction::triggered, this, [action, handler] { handler(action); });
   SetCommandEnabled(action, !(action->property(kLocked).toBool() && engine::SessionActive()));
 }
 
 void TDravel::ConnectCommand(QAbstractButton* button, std::function<void(QObject*)> handler) {
   button->setProperty(kConnected, true);
-  connect(button, &QAbstractButton::clicked, this, [button, handler] { platform::Guarded([&] { handler(button); }); });
+  platform::ConnectGuarded(button, &QAbstractButton::clicked, this, [button, handler] { handler(button); });
   SetCommandEnabled(button, !(button->property(kLocked).toBool() && engine::SessionActive()));
 }
 
@@ -622,14 +624,15 @@ void TDravel::ReloadServiceLists() {
 void TDravel::ApplyMainListLook() {
   platform::ProfileFile ini = platform::OpenSettings();
   // In this order, so a bad value leaves the looks before it applied.
-  QColor background = platform::PlatformColor(catalogue::ReadStrictInteger(ini, "Marvoli", "Color0", "-6"));
+  using catalogue::DisplayValue;
+  QColor background = platform::PlatformColor(catalogue::ReadDisplayValue(ini, 0, DisplayValue::Background));
   for (ServiceListBox* l : lists_) l->SetBackground(background);
-  int size = static_cast<int>(catalogue::ReadStrictInteger(ini, "Marvoli", "FontSize0", "9"));
+  int size = static_cast<int>(catalogue::ReadDisplayValue(ini, 0, DisplayValue::FontSize));
   for (ServiceListBox* l : lists_) {
     l->setFont(platform::UiFont(size));
     l->SetRowHeight(size + 7);
   }
-  QColor fontColor = platform::PlatformColor(catalogue::ReadStrictInteger(ini, "Marvoli", "FontColor0", "0"));
+  QColor fontColor = platform::PlatformColor(catalogue::ReadDisplayValue(ini, 0, DisplayValue::FontColor));
   for (ServiceListBox* l : lists_) l->SetFontColor(fontColor);
 }
 

@@ -4,20 +4,20 @@
 
 #include <QByteArray>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "catalogue/myforum_list.h"
 #include "engine/users.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
@@ -52,14 +52,10 @@ TMyForumForm::TMyForumForm(QWidget* parent) : QDialog(parent) {
 
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(UserNameCombo, &QComboBox::editTextChanged, this,
-          [this] { platform::Guarded([this] { UserNameComboChange(); }); });
+  platform::ConnectGuarded(UserNameCombo, &QComboBox::editTextChanged, this, &TMyForumForm::UserNameComboChange);
 
   setFixedSize(420, 300);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
-  }
+  platform::CentreOnScreen(this);
   FormCreate();
 }
 

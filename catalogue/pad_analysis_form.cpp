@@ -1,17 +1,17 @@
 #include "catalogue/pad_analysis_form.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "platform/accessibility_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -96,14 +96,14 @@ void TPADAnalysis::Build() {
   bottom->addStretch();
   grid->addLayout(bottom, 3, 1);
   setFixedSize(479, 353);
-  if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  platform::CentreOnScreen(this);
 
   connect(Button1, &QPushButton::clicked, this, [this] {
     if (platform::Guarded([this] { Button1Click(); })) accept();
   });
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button3Click(); }); });
-  connect(Button4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button4Click(); }); });
+  platform::ConnectGuarded(Button3, &QPushButton::clicked, this, &TPADAnalysis::Button3Click);
+  platform::ConnectGuarded(Button4, &QPushButton::clicked, this, &TPADAnalysis::Button4Click);
 
   PADAnalysis = this;
 }

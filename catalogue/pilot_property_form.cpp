@@ -5,21 +5,21 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "catalogue/auto_pilot_list_form.h"
 #include "catalogue/auto_pilots.h"
 #include "engine/section_names.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -87,13 +87,11 @@ TPilotPropertyForm::TPilotPropertyForm(TAutoPilotListForm* owner, QWidget* paren
   layout->addLayout(grid, 1);
   layout->addLayout(buttons);
 
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button2Click(); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TPilotPropertyForm::OKButtonClick);
+  platform::ConnectGuarded(Button2, &QPushButton::clicked, this, &TPilotPropertyForm::Button2Click);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-  setFixedSize(sizeHint());
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  platform::FitAndCentre(this);
 }
 
 void TPilotPropertyForm::SetComboText(QComboBox* combo, const std::string& text) {

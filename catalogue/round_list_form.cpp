@@ -1,19 +1,19 @@
 #include "catalogue/round_list_form.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "catalogue/login_property_set_form.h"
 #include "catalogue/round_lists.h"
 #include "platform/accessibility_qt.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/text.h"
 
 using namespace Qt::StringLiterals;
@@ -54,13 +54,12 @@ TRoundListForm::TRoundListForm(QWidget* parent) : QDialog(parent) {
       {UpButton, &TRoundListForm::UpButtonClick},             {DownButton, &TRoundListForm::DownButtonClick},
       {ExitButton, &TRoundListForm::ExitButtonClick},         {Button1, &TRoundListForm::Button1Click}};
   for (const auto& [button, handler] : handlers)
-    connect(button, &QPushButton::clicked, this, [this, h = handler] { platform::Guarded([this, h] { (this->*h)(); }); });
+    platform::ConnectGuarded(button, &QPushButton::clicked, this, handler);
 
   RunEditor = [](TLoginPropertySet& editor) { return editor.exec() == QDialog::Accepted; };
 
   setFixedSize(340, 300);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  platform::CentreOnScreen(this);
 }
 
 void TRoundListForm::LoadRoundListNames() { platform::FillCp932Rows(RoundList, catalogue::LoadRoundListNames()); }

@@ -7,12 +7,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -24,8 +22,10 @@
 #include "engine/captured_logs.h"
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
+#include "platform/placement_qt.h"
 #include "platform/qtext_qt.h"
 #include "platform/text.h"
 
@@ -61,18 +61,9 @@ QPushButton* NewButton(QWidget* parent, const QString& caption, bool isDefault =
   return b;
 }
 
-// A fixed size that fits what the dialog shows now.
-void FitFixed(QDialog* d) {
-  d->layout()->invalidate();
-  d->layout()->activate();
-  d->setFixedSize(d->layout()->totalSizeHint());
-}
-
 void FinishDialog(QDialog* d) {
   d->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  FitFixed(d);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    d->move(screen->availableGeometry().center() - d->rect().center());
+  platform::FitAndCentre(d);
 }
 
 QVBoxLayout* ButtonColumn(std::initializer_list<QPushButton*> buttons) {
@@ -188,11 +179,11 @@ TForumParamSetForm::TForumParamSetForm(QWidget* parent) : TScheduleDialog(parent
   layout->addLayout(left, 1);
   layout->addLayout(ButtonColumn({Button1, Button2, Button3}));
 
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TForumParamSetForm::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button3, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button3Click(); }); });
-  connect(AccessBottun, &QPushButton::clicked, this, [this] { platform::Guarded([this] { AccessBottunClick(); }); });
-  connect(MyForumButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { MyForumButtonClick(); }); });
+  platform::ConnectGuarded(Button3, &QPushButton::clicked, this, &TForumParamSetForm::Button3Click);
+  platform::ConnectGuarded(AccessBottun, &QPushButton::clicked, this, &TForumParamSetForm::AccessBottunClick);
+  platform::ConnectGuarded(MyForumButton, &QPushButton::clicked, this, &TForumParamSetForm::MyForumButtonClick);
   FinishDialog(this);
 }
 
@@ -303,14 +294,13 @@ TGeneralSetForm::TGeneralSetForm(QWidget* parent) : TScheduleDialog(parent) {
   layout->addLayout(left, 1);
   layout->addLayout(ButtonColumn({OKButton, Button2, HelpButton}));
 
-  connect(GeneralKindCombo, &QComboBox::currentTextChanged, this,
-          [this] { platform::Guarded([this] { GeneralKindComboChange(); }); });
-  connect(UserCombo, &QComboBox::currentTextChanged, this, [this] { platform::Guarded([this] { UserComboChange(); }); });
-  connect(AccessButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { AccessButtonClick(); }); });
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
-  connect(OKButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
+  platform::ConnectGuarded(GeneralKindCombo, &QComboBox::currentTextChanged, this, &TGeneralSetForm::GeneralKindComboChange);
+  platform::ConnectGuarded(UserCombo, &QComboBox::currentTextChanged, this, &TGeneralSetForm::UserComboChange);
+  platform::ConnectGuarded(AccessButton, &QPushButton::clicked, this, &TGeneralSetForm::AccessButtonClick);
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TGeneralSetForm::Button1Click);
+  platform::ConnectGuarded(OKButton, &QPushButton::clicked, this, &TGeneralSetForm::OKButtonClick);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-  connect(HelpButton, &QPushButton::clicked, this, [this] { platform::Guarded([this] { HelpButtonClick(); }); });
+  platform::ConnectGuarded(HelpButton, &QPushButton::clicked, this, &TGeneralSetForm::HelpButtonClick);
   FormCreate();
   AccessPanel->hide();
   FinishDialog(this);
@@ -334,7 +324,7 @@ void TGeneralSetForm::GeneralKindComboChange() {
   AccessPanel->setVisible(bill);
   AccessButton->setVisible(bill);
   if (bill) ShowScheduleText(Schedule, *this);
-  FitFixed(this);  // the schedule panel comes and goes with the billing page
+  platform::FitFixedSize(this);  // the schedule panel comes and goes with the billing page
 }
 
 void TGeneralSetForm::UserComboChange() {
@@ -472,10 +462,10 @@ TPATIOSetForm::TPATIOSetForm(QWidget* parent) : TScheduleDialog(parent) {
   layout->addLayout(left, 1);
   layout->addLayout(ButtonColumn({Button2, Button3, Button4}));
 
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button2Click(); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TPATIOSetForm::Button1Click);
+  platform::ConnectGuarded(Button2, &QPushButton::clicked, this, &TPATIOSetForm::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button4, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button4Click(); }); });
+  platform::ConnectGuarded(Button4, &QPushButton::clicked, this, &TPATIOSetForm::Button4Click);
   FinishDialog(this);
 }
 
@@ -531,9 +521,9 @@ THPSetForm::THPSetForm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(form, 1);
   layout->addLayout(ButtonColumn({Button1, CancelButton, Button2}));
 
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { OKButtonClick(); }); });
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &THPSetForm::OKButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Button2, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button2Click(); }); });
+  platform::ConnectGuarded(Button2, &QPushButton::clicked, this, &THPSetForm::Button2Click);
   FinishDialog(this);
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "engine/settings_lists.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -46,10 +47,9 @@ TUserSelectForm::TUserSelectForm(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(CancelButton);
   v->addLayout(buttons);
 
-  connect(AllUserCheck, &QCheckBox::toggled, this, [this] { platform::Guarded([this] { AllUserCheckClick(); }); });
-  connect(UserNameCombo, &QComboBox::editTextChanged, this,
-          [this] { platform::Guarded([this] { UserNameComboChange(); }); });
-  connect(Button1, &QPushButton::clicked, this, [this] { platform::Guarded([this] { Button1Click(); }); });
+  platform::ConnectGuarded(AllUserCheck, &QCheckBox::toggled, this, &TUserSelectForm::AllUserCheckClick);
+  platform::ConnectGuarded(UserNameCombo, &QComboBox::editTextChanged, this, &TUserSelectForm::UserNameComboChange);
+  platform::ConnectGuarded(Button1, &QPushButton::clicked, this, &TUserSelectForm::Button1Click);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   platform::Guarded([this] { FormCreate(); });
 }

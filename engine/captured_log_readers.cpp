@@ -1,5 +1,7 @@
 #include "engine/captured_log_readers.h"
 
+#include <cstdio>
+
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -7,11 +9,14 @@
 
 namespace engine {
 
+std::string CapturedLine(const std::string& line) {
+  return line.size() > kCapturedLineMax ? platform::SafeCut(line, kCapturedLineMax) : line;
+}
+
 std::optional<std::vector<std::string>> ReadCapturedLines(const std::string& path) {
   auto lines = platform::ReadLines(platform::ResolvePath(path));
   if (!lines) return std::nullopt;
-  for (std::string& l : *lines)
-    if (l.size() > kCapturedLineMax) l = platform::SafeCut(l, kCapturedLineMax);
+  for (std::string& l : *lines) l = CapturedLine(l);
   return lines;
 }
 
@@ -43,6 +48,12 @@ std::string RoomMenuName(const std::string& line) { return ByteColumns(line, 29)
 long long LibMenuNumber(const std::string& line) {
   const std::string s = ByteColumns(line, 3, 4);
   return s.empty() ? 0 : platform::StrToInt(s);
+}
+
+std::string RoomPlaceholder(int room) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2d", room);
+  return buf;
 }
 std::string LibMenuRow(const std::string& line) { return ByteColumns(line, 3); }
 std::string LibMenuTitle(const std::string& line) { return ByteColumns(line, 29); }
@@ -76,18 +87,11 @@ std::string FormatLibListRow(const LibListRow& row) {
   return out;
 }
 
-std::optional<long long> LibListEntryNumber(const std::string& line) {
-  const std::string t = SkipLeadingBlanks(line);
-  const std::size_t blank = t.find(' ');
-  return platform::DecimalNumber(blank == std::string::npos ? "" : t.substr(0, blank));
-}
 
 std::string StripListPrompt(const std::string& line) {
   const std::string& prompt = "＞"_sj;
   return line.compare(0, prompt.size(), prompt) == 0 ? line.substr(prompt.size()) : line;
 }
-
-bool EndsLibListing(const std::string& line) { return line.empty() || line == "＞"_sj; }
 
 std::string MyForumEntryOf(const std::string& listLine) {
   const std::size_t blank = listLine.find(' ');

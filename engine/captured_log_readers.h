@@ -13,9 +13,11 @@ namespace engine {
 // A reader sees at most this many bytes of a line.
 constexpr std::size_t kCapturedLineMax = 255;
 
-// The file's lines, each cut to kCapturedLineMax bytes (never splitting a
-// character); nullopt when the file cannot be read. The name is resolved
-// ignoring case.
+// What a reader sees of a line: at most kCapturedLineMax bytes, never
+// splitting a character.
+std::string CapturedLine(const std::string& line);
+// The file's lines, each a CapturedLine; nullopt when the file cannot be read.
+// The name is resolved ignoring case.
 std::optional<std::vector<std::string>> ReadCapturedLines(const std::string& path);
 
 // Columns first..last (1-based, inclusive; last npos for "to the end").
@@ -26,6 +28,9 @@ std::string SkipLeadingBlanks(const std::string& text);
 std::optional<long long> RoomMenuNumber(const std::string& line);
 std::optional<long long> RoomLastMessage(const std::string& line);
 std::string RoomMenuName(const std::string& line);
+// What stands for a room the menu skips: its number in the menu's two number
+// columns ("%2d").
+std::string RoomPlaceholder(int room);
 
 // LibMenuLine: 3-4 library number (empty text, as in a line shorter than 3
 // bytes, is 0; other text that is not a number raises platform::ConvertError),
@@ -45,13 +50,8 @@ LibListRow ParseLibListRow(const std::string& line);
 // back to the same row; a blank before a leading "＞", which a reader would
 // take for a prompt.
 std::string FormatLibListRow(const LibListRow& row);
-// The first word's number; nullopt when it is not a number or the line has no
-// blank after it.
-std::optional<long long> LibListEntryNumber(const std::string& line);
 // The line less a leading "＞" prompt left in the capture.
 std::string StripListPrompt(const std::string& line);
-// An empty line or a bare "＞" ends a captured listing.
-bool EndsLibListing(const std::string& line);
 
 // MyForumEntry from a line of the MyForum list: the line less everything up
 // to and with its first blank (a line without a blank is taken whole).

@@ -45,7 +45,6 @@ PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::strin
   }
   const off_t oldSize = st.st_size;
   off_t at = oldSize;
-  std::string bytes;
   int last = LastByte(fd, oldSize);
   if (last == 0x1A) {
     --at;  // the end-of-file mark gives way to the block
@@ -53,10 +52,9 @@ PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::strin
   }
   if (last == -2) {
     ::close(fd);
-    throw platform::WriteError(path + " に書き込めません"_sj);
+    throw platform::WriteError::For(path);
   }
-  if (last >= 0 && last != '\n' && last != '\r') bytes += "\r\n";
-  for (const std::string& l : lines) bytes += l + "\r\n";
+  const std::string bytes = platform::JoinLinesAfter(last >= 0 ? std::string(1, static_cast<char>(last)) : "", lines);
 
   bool ok = ::lseek(fd, at, SEEK_SET) == at && platform::WriteAllBytes(fd, bytes);
   if (ok && at < oldSize) ok = ::ftruncate(fd, at + static_cast<off_t>(bytes.size())) == 0;
@@ -67,9 +65,9 @@ PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::strin
       (void)::pwrite(fd, &eof, 1, at);
     }
     ::close(fd);
-    throw platform::WriteError(path + " に書き込めません"_sj);
+    throw platform::WriteError::For(path);
   }
-  if (::close(fd) != 0) throw platform::WriteError(path + " に書き込めません"_sj);
+  if (::close(fd) != 0) throw platform::WriteError::For(path);
   return PadAppend::Written;
 }
 

@@ -18,7 +18,7 @@ constexpr unsigned kQueueMode = 0600;
 }
 
 [[noreturn]] void CannotWrite(const std::string& path) {
-  throw platform::WriteError(path + " "_sj + "に書き込めません"_sj);
+  throw platform::WriteError::For(path);
 }
 
 std::vector<std::string> MustRead(const std::string& path) {
@@ -47,11 +47,9 @@ platform::FileChange Delete(const std::string& path) { return {path, std::nullop
 
 bool HoldsLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
-// old + lines, with a line end first when old does not end in one.
 std::string Appended(const std::optional<std::string>& old, const std::vector<std::string>& lines) {
-  std::string out = old.value_or(std::string());
-  if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
-  return out + platform::JoinLines(lines);
+  const std::string out = old.value_or(std::string());
+  return out + platform::JoinLinesAfter(out, lines);
 }
 
 }  // namespace

@@ -28,13 +28,6 @@ long long DaysFromCivil(long long y, unsigned m, unsigned d) {
 
 constexpr long long kSerialOf1970 = 25569;  // 1970-01-01 counted from 1899-12-30
 
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.substr(b, e - b);
-}
-
 }  // namespace
 
 DateTime Now() {
@@ -90,7 +83,7 @@ std::string TodayText() { return FormatDate(Now()); }
 
 int StrToDate(const std::string& text) {
   auto fail = [&]() -> int { throw ConvertError("'"_sj + text + "' は正しい日付ではありません"_sj); };
-  std::string s = Trimmed(text);
+  std::string s = Trim(text);
   int part[3] = {0, 0, 0};
   int digits[3] = {0, 0, 0};
   int n = 0;
@@ -119,7 +112,7 @@ int StrToDate(const std::string& text) {
 }
 
 long long StrToInt(const std::string& text) {
-  std::string s = Trimmed(text);
+  std::string s = Trim(text);
   auto fail = [&]() -> long long { throw ConvertError("'"_sj + text + "' は正しい整数値ではありません"_sj); };
   if (s.empty()) fail();
   size_t i = 0;

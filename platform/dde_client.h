@@ -32,9 +32,7 @@ class DdeClient {
   std::optional<std::pair<std::string, std::string>> NextAdvData(int timeoutMs);
 
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
   const std::string& LastError() const { return error_; }
-  void SetTimeout(int ms) { timeoutMs_ = ms; }
 
   // Raw access, for tests of the server's framing.
   bool SendRaw(const std::string& bytes);

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/text.h"
+
 namespace platform {
 
 class Error : public std::runtime_error {
@@ -16,10 +18,12 @@ class ConvertError : public Error {
   using Error::Error;
 };
 
-// A profile file that could not be written: "<file> に書き込めません".
+// A file that could not be written.
 class WriteError : public Error {
  public:
   using Error::Error;
+  // "<file> に書き込めません"
+  static WriteError For(const std::string& file) { return WriteError(file + " に書き込めません"_sj); }
 };
 
 // Input the member must correct (text with no CP932 form, say): the handler

@@ -58,10 +58,22 @@ std::string ResolvePath(const std::string& path) {
   if (name.empty()) return path;
   std::string resolvedFolder = folder.empty() ? folder : ResolvePath(folder.substr(0, folder.size() - 1)) + "/";
   if (folder == "/") resolvedFolder = "/";
-  for (const std::string& entry : ListFolder(resolvedFolder.empty() ? std::string(".") : resolvedFolder)) {
-    if (EqualsIgnoreCase(entry, name)) return resolvedFolder + entry;
+  const FolderNames names(resolvedFolder.empty() ? std::string(".") : resolvedFolder);
+  return resolvedFolder + names.Find(name).value_or(name);
+}
+
+FolderNames::FolderNames(const std::string& folder) {
+  for (const std::string& entry : ListFolder(folder)) {
+    exact_.insert(entry);
+    folded_.emplace(AsciiUpper(entry), entry);
   }
-  return resolvedFolder + name;
+}
+
+std::optional<std::string> FolderNames::Find(const std::string& name) const {
+  if (exact_.count(name)) return name;
+  const auto it = folded_.find(AsciiUpper(name));
+  if (it == folded_.end()) return std::nullopt;
+  return it->second;
 }
 
 bool FileExists(const std::string& path) {
@@ -227,6 +239,11 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     out += "\r\n";
   }
   return out;
+}
+
+std::string JoinLinesAfter(std::string_view before, const std::vector<std::string>& lines) {
+  const bool open = !before.empty() && before.back() != '\n' && before.back() != '\r';
+  return open ? "\r\n" + JoinLines(lines) : JoinLines(lines);
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {

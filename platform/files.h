@@ -3,8 +3,11 @@
 // only where they reach a system call. Opening, testing, deleting and renaming
 // resolve an existing file's name ignoring case, as the Windows file system does;
 // a new file gets its name as written.
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -26,6 +29,19 @@ const std::string& ProgramBaseName();
 // The existing file or folder whose last component matches path's ignoring ASCII
 // case (the exact name first); path itself when nothing matches.
 std::string ResolvePath(const std::string& path);
+
+// A folder's entries read once, for finding many names in it as ResolvePath
+// finds one: the exact name first, else the first entry equal to it ignoring
+// ASCII case.
+class FolderNames {
+ public:
+  explicit FolderNames(const std::string& folder);
+  std::optional<std::string> Find(const std::string& name) const;
+
+ private:
+  std::set<std::string> exact_;
+  std::map<std::string, std::string> folded_;
+};
 
 bool FileExists(const std::string& path);       // a regular file
 bool DirectoryExists(const std::string& path);
@@ -68,6 +84,9 @@ std::vector<std::string> SplitLines(const std::string& bytes);
 std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 // Lines joined, each ended with CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
+// The lines joined to follow existing text ending in `before` (its last bytes
+// or all of it): a line end first when that text lacks one.
+std::string JoinLinesAfter(std::string_view before, const std::vector<std::string>& lines);
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Names (CP932) of the entries of a folder, "." and ".." left out.

@@ -46,7 +46,6 @@ void HelpWindow::UpdateTitle() {
 }
 
 void HelpWindow::ShowTopic(const std::string& helpFile, const std::string& topic) {
-  topic_ = topic;
   helpFile_ = helpFile;
   if (HelpTopicExists(topic))
     browser_->setSource(QUrl(u"qrc"_s + PagePath(topic)));

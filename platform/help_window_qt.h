@@ -16,7 +16,6 @@ class HelpWindow : public QWidget {
   // Shows the topic's page and brings the window up. A topic without a page
   // shows a short notice instead.
   void ShowTopic(const std::string& helpFile, const std::string& topic);
-  const std::string& CurrentTopic() const { return topic_; }
   QTextBrowser* Browser() const { return browser_; }
 
  protected:
@@ -25,7 +24,6 @@ class HelpWindow : public QWidget {
  private:
   QTextBrowser* browser_;
   void UpdateTitle();
-  std::string topic_;
   std::string helpFile_;
 };
 

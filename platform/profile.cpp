@@ -32,15 +32,6 @@ constexpr std::size_t kValueMax = 255;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimView(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
-
 std::string_view CutView(std::string_view name) { return name.substr(0, std::min(name.size(), kNameMax)); }
 
 std::string CutName(const std::string& name) { return std::string(CutView(name)); }
@@ -849,7 +840,7 @@ bool ProfileFile::SectionExists(const std::string& section) const {
   return shared_->doc.Find(section) != nullptr;
 }
 
-void ProfileFile::Fail() const { throw WriteError(path_ + " "_sj + "に書き込めません"_sj); }
+void ProfileFile::Fail() const { throw WriteError::For(path_); }
 
 // Called with the cache lock held, after the parsed form was changed: one
 // write of the file and one rename; the form is already what the file holds.

@@ -30,6 +30,11 @@ std::string AsciiUpper(std::string_view s);
 std::string AsciiLower(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
+// s without the blanks and tabs at either end, as the platform's Trim and the
+// profile service take them off.
+std::string_view TrimView(std::string_view s);
+std::string Trim(std::string_view s);
+
 // Decimal text of an integer.
 std::string IntToStr(long long v);
 

@@ -33,7 +33,6 @@ class SimHost {
 
   // Where the host is.
   std::string ForumDirectory() const { return forumDir_; }  // forum or PATIO folder, "" at the top
-  bool InPatio() const { return inPatio_; }
   int Room() const { return room_; }
   const std::string& Member() const { return member_; }
   // The read-pointer place of room n of the current forum or PATIO.

@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -25,19 +24,14 @@
 #include "platform/text.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_env.h"
+#include "tests/support/text_lines.h"
 
 namespace fs = std::filesystem;
 using browse::RowMark;
 
 namespace {
 
-std::string MenuLine(int n, int last, const std::string& name) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%2d%8d", n, last);
-  std::string l = buf;
-  l.resize(28, ' ');
-  return l + name;
-}
+using testing_support::RoomLine;
 
 class BrowserSessionTest : public ::testing::Test {
  protected:
@@ -91,8 +85,8 @@ TEST_F(BrowserSessionTest, ReportedRoomsAndLibrariesTurnUnreadInTheOpenBrowser) 
   // The menus an earlier session left, everything read.
   const std::string base = env_.Root() + "/logs/FTEST/FTEST";
   platform::ForceDirectories(env_.Root() + "/logs/FTEST");
-  platform::WriteLines(base + "_", {MenuLine(1, 0, "雑談の部屋"_sj), MenuLine(2, 0, "質問の部屋"_sj),
-                                    MenuLine(3, 0, "自己紹介"_sj)});
+  platform::WriteLines(base + "_", {RoomLine(1, 0, "雑談の部屋"_sj), RoomLine(2, 0, "質問の部屋"_sj),
+                                    RoomLine(3, 0, "自己紹介"_sj)});
   platform::WriteLines(base + "#", {"   1                        便利なツール"_sj});
 
   main_ = std::make_unique<TDravel>();

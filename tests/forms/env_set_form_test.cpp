@@ -34,16 +34,13 @@
 #include "platform/text.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_env.h"
+#include "tests/support/text_lines.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
+using testing_support::Crlf;
 
 std::string Stored(const std::string& password) { return engine::EscapeIniValue(engine::ScramblePassword(password)); }
 

@@ -41,6 +41,7 @@
 #include "platform/text.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_env.h"
+#include "tests/support/text_lines.h"
 
 using namespace Qt::StringLiterals;
 using browse::RowMark;
@@ -48,13 +49,7 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string RoomLine(int n, int last, const std::string& name) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%2d%8d", n, last);
-  std::string l = buf;
-  l.resize(28, ' ');
-  return l + name;
-}
+using testing_support::RoomLine;
 
 std::string LibLine(int n, const std::string& title) {
   char buf[32];

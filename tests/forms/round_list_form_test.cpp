@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_env.h"
+#include "tests/support/text_lines.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,11 +25,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
+using testing_support::Crlf;
 
 const std::string kCatalogue =
     "[NIFObject]\nCount=4\n0=F1\n1=Clip1\n2=Mail\n3=P1\n\n[F1]\nKind=Forum\n\n"

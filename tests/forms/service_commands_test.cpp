@@ -33,6 +33,7 @@
 #include "platform/text.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_env.h"
+#include "tests/support/text_lines.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,11 +41,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
+using testing_support::Crlf;
 
 // The program's own keys, as an earlier start left them (no splash).
 const std::string kHead = "[Marvoli]\nApp=26/01/05\nVersion=1.17\nOpening=no\nLogFileFolder=@LOGS@\n\n";

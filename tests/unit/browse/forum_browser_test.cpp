@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "tests/support/temp_env.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -14,13 +15,7 @@ using browse::BrowserRow;
 using browse::RowMark;
 using browse::UnreadMode;
 
-std::string RoomLine(int n, int last, const std::string& name) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%2d%8d", n, last);
-  std::string l = buf;
-  l.resize(28, ' ');
-  return l + name;
-}
+using testing_support::RoomLine;
 
 class ForumBrowserLogic : public ::testing::Test {
  protected:

@@ -7,6 +7,9 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "tests/support/temp_env.h"
+#include "tests/support/text_lines.h"
+
+using testing_support::Crlf;
 
 namespace {
 
@@ -20,11 +23,6 @@ class RoundLists : public ::testing::Test {
   // The settings file from LF-separated text.
   void Given(const std::string& text) { ASSERT_TRUE(platform::WriteFileAtomic(env_.Root() + "/Marvoli.INI", Crlf(text))); }
   std::string File() { return platform::ReadFileBytes(env_.Root() + "/Marvoli.INI").value_or(""); }
-  static std::string Crlf(const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-  }
   testing_support::TempEnv env_{nullptr, testing_support::kOneFolder};
 };
 

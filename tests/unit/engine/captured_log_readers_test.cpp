@@ -101,15 +101,9 @@ TEST(LibListRowTest, SevenFieldsAndShortLines) {
   EXPECT_EQ(engine::FormatLibListRow(engine::ParseLibListRow("＞12 x"_sj)), " ＞12 x"_sj);
 }
 
-TEST(LibListRowTest, EntryNumberPromptAndEnd) {
-  EXPECT_EQ(engine::LibListEntryNumber("   42 ABC"), 42);
-  EXPECT_EQ(engine::LibListEntryNumber("42"), std::nullopt);  // no blank after the word
-  EXPECT_EQ(engine::LibListEntryNumber("No. ID"), std::nullopt);
+TEST(LibListRowTest, APromptLeftInTheCaptureGoesOnlyAtTheStart) {
   EXPECT_EQ(engine::StripListPrompt("＞  7 X"_sj), "  7 X");
   EXPECT_EQ(engine::StripListPrompt("  7 ＞"_sj), "  7 ＞"_sj);
-  EXPECT_TRUE(engine::EndsLibListing(""));
-  EXPECT_TRUE(engine::EndsLibListing("＞"_sj));
-  EXPECT_FALSE(engine::EndsLibListing("＞ "_sj));
 }
 
 TEST(MyForumEntryTest, CutAfterTheFirstBlankAndSplitAtColumn48) {

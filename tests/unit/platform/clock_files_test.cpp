@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -78,6 +79,21 @@ TEST(Files, ExistingNamesResolveIgnoringCaseNewOnesAsWritten) {
   EXPECT_FALSE(platform::FileExists(folder + "Other.TXT"));
   ASSERT_TRUE(platform::AppendFileBytes(folder + "New.LOG", "a\r\n"));
   EXPECT_TRUE(std::filesystem::exists(env.Home() + platform::Cp932ToUtf8("ログ/New.LOG"_sj)));
+}
+
+TEST(Files, AFolderNameFoundIgnoringCaseIsTheExactOneWhenThereIsOne) {
+  testing_support::TempEnv env;
+  const std::string folder = env.Home();
+  // Two names that only differ in case (a write would resolve the second to the first).
+  for (const char* name : {"Sign1.TXT", "SIGN1.txt"}) std::ofstream(platform::SysPath(folder + name)) << "x";
+  const platform::FolderNames names(folder);
+  EXPECT_EQ(names.Find("SIGN1.txt"), "SIGN1.txt");
+  EXPECT_EQ(names.Find("Sign1.TXT"), "Sign1.TXT");
+  const std::optional<std::string> folded = names.Find("sign1.txt");
+  ASSERT_TRUE(folded);
+  EXPECT_TRUE(platform::EqualsIgnoreCase(*folded, "sign1.txt"));
+  EXPECT_EQ(names.Find("sign2.txt"), std::nullopt);
+  EXPECT_EQ(platform::ResolvePath(folder + "sign1.txt"), folder + *folded);
 }
 
 TEST(Files, LinesAndPathPieces) {

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/connect_guarded_qt.h"
 #include "platform/qtext_qt.h"
 
 TEST(Text, Cp932RoundTripKeepsBackslashAndWindowsCodes) {
@@ -53,6 +54,15 @@ TEST(Text, CaseFoldingLeavesDoubleByteCharactersAlone) {
   EXPECT_TRUE(platform::EqualsIgnoreCase("Marvoli.SCR", "marvoli.scr"));
 }
 
+TEST(Text, TrimTakesBlanksAndTabsOffBothEndsOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {" \t a b \t ", "a b"}, {" \t ", ""}, {"", ""}, {"x", "x"},
+      // An ideographic space is a character, not a blank.
+      {"　あ "_sj, "　あ"_sj},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(platform::Trim(in), out) << in;
+}
+
 TEST(Text, TypedTextWithNoCp932FormIsRefusedNotChanged) {
   std::string out = "kept";
   EXPECT_FALSE(platform::TryUtf8ToCp932("Caf\xC3\xA9", out));
@@ -78,4 +88,25 @@ TEST(Text, TheHandlerGuardShowsAnInputErrorAsAWarning) {
   EXPECT_EQ(rec.calls[0].kind, platform::MsgKind::Warning);
   EXPECT_EQ(rec.calls[0].text, "bad");
   EXPECT_EQ(rec.calls[1].what, "error");
+}
+
+// QObject::destroyed carries an argument, so both forms of handler show here.
+TEST(Text, AGuardedConnectionShowsWhatItsHandlerThrowsAndPassesTheSignalsArguments) {
+  platform::ScopedMessageRecorder rec;
+  struct Receiver : QObject {
+    QObject* seen = nullptr;
+    void Seen(QObject* o) { seen = o; }
+  } receiver;
+  auto* sender = new QObject;
+  QObject* const address = sender;
+  platform::ConnectGuarded(sender, &QObject::destroyed, &receiver, &Receiver::Seen);
+  bool after = false;
+  platform::ConnectGuarded(sender, &QObject::destroyed, &receiver, [] { throw platform::Error("worse"); });
+  platform::ConnectGuarded(sender, &QObject::destroyed, &receiver, [&after] { after = true; });
+  delete sender;
+  EXPECT_EQ(receiver.seen, address);
+  ASSERT_EQ(rec.calls.size(), 1u);
+  EXPECT_EQ(rec.calls[0].what, "error");
+  EXPECT_EQ(rec.calls[0].text, "worse");
+  EXPECT_TRUE(after);  // the guard kept the throw from the slots after it
 }
