@@ -36,9 +36,6 @@ TPADMakeForm* PADMakeForm = nullptr;
 
 namespace {
 
-// Combo items keep their CP932 bytes beside the shown text.
-constexpr int kBytesRole = Qt::UserRole + 1;
-
 // Replaces a combo box's items; its text stays as it was (adding the first
 // item to an editable combo box would otherwise make it the text).
 void SetComboItems(QComboBox* combo, const std::vector<std::string>& items) {

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hideterm: %s\n", platform::Cp932ToUtf8(error).c_str());
     return 2;
   }
-  // A handler of the program may wait on a message box for a long time.
+  // The program answers at once; the long wait only spares a very slow machine.
   platform::DdeClient client(10 * 60 * 1000);
   bool connected = false;
   for (int i = 0; i < 50 && !connected; ++i) {
