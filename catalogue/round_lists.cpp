@@ -102,6 +102,7 @@ std::vector<std::string> PruneServiceList(const std::vector<std::string>& pool,
 void DeleteRoundList(const std::string& name) {
   {
     platform::ProfileFile ini = platform::OpenSettings();
+    platform::ProfileFile::Update update(ini);
     ini.EraseSection(RoundListSection(name));
     const std::vector<std::string> names = engine::ReadList(ini, kNames);
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -113,6 +114,7 @@ void DeleteRoundList(const std::string& name) {
       return ini.ReadString("AutoPilot_" + pilot, "RoundList", "") == name;
     });
     if (left == 0) ini.EraseSection("AutoPilotList");
+    update.Commit();
   }
   if (PilotListRefresh()) PilotListRefresh()();
 }
@@ -126,11 +128,13 @@ void RefreshPilotList() {
 void RenameRoundListInPilots(const std::string& from, const std::string& to) {
   if (from == to) return;
   platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update update(ini);
   for (const std::string& pilot : engine::ReadList(ini, "AutoPilotList")) {
     const std::string section = "AutoPilot_" + pilot;
     if (ini.SectionExists(section) && ini.ReadString(section, "RoundList", "") == from)
       ini.WriteString(section, "RoundList", to);
   }
+  update.Commit();
 }
 
 std::optional<Refusal> CheckRoundListName(const std::string& name, const std::vector<std::string>& names,

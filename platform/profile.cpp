@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -162,9 +163,35 @@ const std::uint32_t* FindInIndex(const NameIndex& index, const Folded& q, NameOf
 
 struct Section {
   std::uint32_t header = 0;          // line id
+  // Until the first look inside, the body is only where its bytes lie in the
+  // file's text: a file is read for a few sections at a time.
+  bool parsed = false;
+  std::uint32_t begin = 0, end = 0;
   std::vector<std::uint32_t> body;   // line ids up to the next header
   NameIndex keys;                    // key lines by name
 };
+
+// Calls f(start, length, next line's start) for each line of text[from, to),
+// which ends at a line break or at to; CR LF, LF and CR each end a line.
+template <typename F>
+void ForEachLine(const std::string& t, std::size_t from, std::size_t to, F f) {
+  const char* p = t.data();
+  std::size_t i = from;
+  while (i < to) {
+    std::size_t e = i;
+    while (e < to && p[e] != '\r' && p[e] != '\n') ++e;
+    std::size_t next = e + 1;
+    if (e < to && p[e] == '\r' && e + 1 < to && p[e + 1] == '\n') ++next;
+    f(i, e - i, std::min(next, to));
+    i = next;
+  }
+}
+
+bool IsHeaderLine(const char* p, std::size_t len) {
+  std::size_t i = 0;
+  while (i < len && IsBlank(p[i])) ++i;
+  return i < len && p[i] == '[';
+}
 
 // The file as lines grouped by section, in file order. Line texts stay in the
 // file's bytes as read or last written; a changed line's new text is kept
@@ -173,6 +200,8 @@ class Doc {
  public:
   const std::string& Text() const { return text_; }
 
+  // Only the section headers are looked at here; a section's lines are
+  // classified and indexed at the first look inside it.
   void Parse(std::string bytes) {
     text_ = std::move(bytes);
     added_.clear();
@@ -180,28 +209,20 @@ class Doc {
     preamble_.clear();
     sections_.clear();
     index_.clear();
-    const std::string& t = text_;
-    size_t i = 0, n = t.size();
-    while (i < n) {
-      size_t e = i;
-      while (e < n && t[e] != '\r' && t[e] != '\n') ++e;
-      Rec r = Classify(std::string_view(t).substr(i, e - i));
-      r.off = static_cast<std::uint32_t>(i);
-      std::uint32_t id = static_cast<std::uint32_t>(recs_.size());
-      recs_.push_back(r);
-      if (r.kind == Kind::Header) {
-        if (!sections_.empty()) SortIndex(sections_.back().keys);
+    ForEachLine(text_, 0, text_.size(), [&](std::size_t at, std::size_t len, std::size_t next) {
+      if (IsHeaderLine(text_.data() + at, len)) {
+        std::uint32_t id = AddRec(at, len);
+        if (!sections_.empty()) sections_.back().end = static_cast<std::uint32_t>(at);
         index_.push_back({Folded(Name(id)).hash, static_cast<std::uint32_t>(sections_.size())});
-        sections_.push_back(Section{id, {}, {}});
+        Section s;
+        s.header = id;
+        s.begin = s.end = static_cast<std::uint32_t>(next);
+        sections_.push_back(std::move(s));
       } else if (sections_.empty()) {
-        preamble_.push_back(id);
-      } else {
-        AddLine(sections_.back(), id, false);
+        preamble_.push_back(AddRec(at, len));
       }
-      if (e < n && t[e] == '\r' && e + 1 < n && t[e + 1] == '\n') ++e;
-      i = e + 1;
-    }
-    if (!sections_.empty()) SortIndex(sections_.back().keys);
+    });
+    if (!sections_.empty()) sections_.back().end = static_cast<std::uint32_t>(text_.size());
     SortIndex(index_);
   }
 
@@ -218,9 +239,14 @@ class Doc {
         FindInIndex(index_, Folded(NameView(section)), [this](std::uint32_t s) { return Name(sections_[s].header); });
     return at ? &sections_[*at] : nullptr;
   }
-  const Section* Find(std::string_view section) const { return const_cast<Doc*>(this)->Find(section); }
-  const std::uint32_t* FindKey(const Section& s, std::string_view key) const {
+  const std::uint32_t* FindKey(Section& s, std::string_view key) {
+    Open(s);
     return FindInIndex(s.keys, Folded(NameView(key)), [this](std::uint32_t id) { return Name(id); });
+  }
+  // The section's lines up to the next header.
+  const std::vector<std::uint32_t>& Body(Section& s) {
+    Open(s);
+    return s.body;
   }
 
   // A new line of text; its id.
@@ -239,28 +265,40 @@ class Doc {
     recs_[id] = r;
   }
 
-  std::string_view LastLine() const {
+  std::string_view LastLine() {
     if (sections_.empty()) return preamble_.empty() ? std::string_view() : Line(preamble_.back());
-    const Section& s = sections_.back();
+    Section& s = sections_.back();
+    Open(s);
     return Line(s.body.empty() ? s.header : s.body.back());
   }
   void AppendLine(std::uint32_t id) {
-    if (sections_.empty()) preamble_.push_back(id);
-    else AddLine(sections_.back(), id, true);
+    if (sections_.empty()) {
+      preamble_.push_back(id);
+      return;
+    }
+    Open(sections_.back());
+    AddLine(sections_.back(), id, true);
   }
   void AppendSection(std::uint32_t header) {
     AddToIndex(index_, Folded(Name(header)).hash, static_cast<std::uint32_t>(sections_.size()));
-    sections_.push_back(Section{header, {}, {}});
+    Section s;
+    s.header = header;
+    s.parsed = true;
+    sections_.push_back(std::move(s));
   }
   // A new key goes after the section's last key, before any blank or comment
   // lines that end it.
   void InsertKey(Section& s, std::uint32_t id) {
+    Open(s);
     size_t at = s.body.size();
     while (at > 0 && recs_[s.body[at - 1]].kind != Kind::Key) --at;
     s.body.insert(s.body.begin() + static_cast<long>(at), id);
     AddToIndex(s.keys, Folded(Name(id)).hash, id);
   }
-  void AddKey(Section& s, std::uint32_t id) { AddLine(s, id, true); }
+  void AddKey(Section& s, std::uint32_t id) {
+    Open(s);
+    AddLine(s, id, true);
+  }
   Section& LastSection() { return sections_.back(); }
 
   // Every section of the name; false when there was none.
@@ -297,6 +335,17 @@ class Doc {
     for (std::uint32_t& id : preamble_) put(id);
     for (Section& s : sections_) {
       put(s.header);
+      if (!s.parsed) {
+        // Its lines as they are, each ended with CR LF.
+        std::uint32_t begin = static_cast<std::uint32_t>(out.size());
+        ForEachLine(text_, s.begin, s.end, [&](std::size_t at, std::size_t len, std::size_t) {
+          out.append(text_, at, len);
+          out += "\r\n";
+        });
+        s.begin = begin;
+        s.end = static_cast<std::uint32_t>(out.size());
+        continue;
+      }
       for (std::uint32_t& id : s.body) put(id);
       for (auto& key : s.keys) key.second = renumbered[key.second];
     }
@@ -307,6 +356,21 @@ class Doc {
   }
 
  private:
+  std::uint32_t AddRec(std::size_t at, std::size_t len) {
+    Rec r = Classify(std::string_view(text_).substr(at, len));
+    r.off = static_cast<std::uint32_t>(at);
+    recs_.push_back(r);
+    return static_cast<std::uint32_t>(recs_.size() - 1);
+  }
+
+  void Open(Section& s) {
+    if (s.parsed) return;
+    s.parsed = true;
+    ForEachLine(text_, s.begin, s.end,
+                [&](std::size_t at, std::size_t len, std::size_t) { AddLine(s, AddRec(at, len), false); });
+    SortIndex(s.keys);
+  }
+
   void AddLine(Section& s, std::uint32_t id, bool keepSorted) {
     if (recs_[id].kind == Kind::Key) {
       std::uint64_t h = Folded(Name(id)).hash;
@@ -324,8 +388,9 @@ class Doc {
   NameIndex index_;  // sections by name
 };
 
-// The changes a write and an erase make to the parsed form.
-void ApplyWrite(Doc& doc, const std::string& sec, const std::string& k, const std::string& stored) {
+// The change a write makes to the parsed form; false when the file already
+// holds the key with that value, written so.
+bool ApplyWrite(Doc& doc, const std::string& sec, const std::string& k, const std::string& stored) {
   std::string line = k + "=" + stored;
   Section* s = doc.Find(sec);
   if (!s) {
@@ -335,10 +400,58 @@ void ApplyWrite(Doc& doc, const std::string& sec, const std::string& k, const st
   } else if (const std::uint32_t* id = doc.FindKey(*s, k)) {
     // The key keeps the spelling it has in the file.
     std::string_view t = doc.Line(*id);
-    doc.SetLine(*id, Trim(t.substr(0, t.find('='))) + "=" + stored);
+    std::string now = Trim(t.substr(0, t.find('='))) + "=" + stored;
+    if (now == t) return false;
+    doc.SetLine(*id, now);
   } else {
     doc.InsertKey(*s, doc.NewLine(line));
   }
+  return true;
+}
+
+// Where a write of the file goes: the final target of a symbolic link, as
+// QSaveFile writes it, so the link and the file it names stay what they are.
+std::string WriteTarget(const std::string& sysPath) {
+  std::string p = sysPath;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return p;
+    to.resize(static_cast<std::size_t>(n));
+    p = to[0] == '/' ? to : p.substr(0, p.rfind('/') + 1) + to;
+  }
+  return p;
+}
+
+// Our temporary files beside a settings file are named after it and the
+// writing process: "." + name + "." + pid + ".tmp-" + six characters.
+std::string TempStem(const std::string& target) {
+  return "." + target.substr(target.rfind('/') + 1).substr(0, 100) + ".";
+}
+std::string TempPrefix(const std::string& target) { return TempStem(target) + std::to_string(::getpid()) + "."; }
+
+// The temporary files that a write killed midway left beside target: those
+// of a process that is gone (or of an earlier process that had our number).
+void RemoveStaleTemporaries(const std::string& target) {
+  std::size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string stem = TempStem(target);
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name(e->d_name);
+    if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem) continue;
+    std::string_view rest = name.substr(stem.size());
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 9 || rest.substr(digits).size() != 11 || rest.substr(digits, 5) != ".tmp-") continue;
+    pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, digits))));
+    if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    ::unlink((folder + std::string(name)).c_str());
+  }
+  ::closedir(d);
 }
 
 long long RealTimeNs() {
@@ -691,6 +804,7 @@ std::shared_ptr<ProfileFile::Shared> ProfileFile::SharedFor(const std::string& p
   auto shared = std::make_shared<ProfileFile::Shared>();
   shared->path = path;
   shared->sysPath = SysPath(path);
+  RemoveStaleTemporaries(WriteTarget(SysPath(ResolvePath(path))));
   cache.emplace(path, shared);
   return shared;
 }
@@ -721,6 +835,13 @@ ProfileFile::ProfileFile(const std::string& name) {
 }
 
 ProfileFile OpenSettings() { return ProfileFile("Marvoli.INI"); }
+
+void InOneSettingsReplace(const std::function<void()>& writes) {
+  ProfileFile ini = OpenSettings();
+  ProfileFile::Update update(ini);
+  writes();
+  update.Commit();
+}
 
 // Called with the cache lock held.
 void ProfileFile::Refresh() const {
@@ -781,15 +902,31 @@ void ProfileFile::Refresh() const {
   sh.Load(true, st, at, std::move(*bytes));
 }
 
-std::optional<std::string> ProfileFile::Lookup(const std::string& section, const std::string& key) const {
-  std::lock_guard<std::mutex> lock(CacheMutex());
-  Refresh();
-  const Doc& doc = shared_->doc;
-  const Section* s = doc.Find(section);
+// Called with the cache lock held.
+std::optional<std::string> ProfileFile::Find(const std::string& section, const std::string& key) const {
+  Doc& doc = shared_->doc;
+  Section* s = doc.Find(section);
   if (!s) return std::nullopt;
   const std::uint32_t* line = doc.FindKey(*s, key);
   if (!line) return std::nullopt;
   return ValueOf(doc.Line(*line));
+}
+
+std::optional<std::string> ProfileFile::Lookup(const std::string& section, const std::string& key) const {
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  Refresh();
+  return Find(section, key);
+}
+
+std::vector<std::optional<std::string>> ProfileFile::ReadKeys(const std::vector<std::string>& sections,
+                                                              const std::vector<std::string>& keys) const {
+  std::vector<std::optional<std::string>> values;
+  values.reserve(sections.size() * keys.size());
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  Refresh();
+  for (const std::string& section : sections)
+    for (const std::string& key : keys) values.push_back(Find(section, key));
+  return values;
 }
 
 std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
@@ -815,11 +952,11 @@ std::vector<std::string> ProfileFile::ReadSection(const std::string& section) co
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
   std::vector<std::string> keys;
-  const Doc& doc = shared_->doc;
-  const Section* s = doc.Find(section);
+  Doc& doc = shared_->doc;
+  Section* s = doc.Find(section);
   if (!s) return keys;
   size_t total = 0;
-  for (std::uint32_t id : s->body) {
+  for (std::uint32_t id : doc.Body(*s)) {
     if (doc.KindOf(id) != Kind::Key) continue;
     std::string_view t = doc.Line(id);
     std::string name = CutName(Trim(t.substr(0, t.find('='))));
@@ -865,12 +1002,23 @@ void ProfileFile::Store() {
     sh.movesIn = 0;
   }
   long long at = RealTimeNs();
+  const std::string target = WriteTarget(SysPath(ResolvePath(path_)));
+  unsigned mode = 0600;
+  struct stat old;
+  if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
   FileStamp st;
-  if (!WriteFileAtomic(path_, sh.doc.Join(), 0600, &st)) {
+  const std::string temp = WriteTemporaryFile(target, sh.doc.Join(), mode, &st, TempPrefix(target));
+  if (temp.empty() || ::rename(temp.c_str(), target.c_str()) != 0) {
+    if (!temp.empty()) ::unlink(temp.c_str());
     // The form no longer matches the file: the next read parses it again.
     sh.valid = false;
     Fail();
   }
+  // The rename moved the change time on; the rest of the stamp is what was written.
+  FileStamp renamed;
+  if (SysFileStamp(target, renamed) && renamed.device == st.device && renamed.inode == st.inode &&
+      renamed.size == st.size && renamed.mtimeNs == st.mtimeNs)
+    st = renamed;
   sh.Accept(true, st, at);
   if (sh.watched) {
     // Nothing but the rename of this write happened to the file: it holds
@@ -894,7 +1042,8 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
   if (shared_->unreadable) Fail();
-  ApplyWrite(shared_->doc, sec, k, stored);
+  // A value already stored is not written again.
+  if (!ApplyWrite(shared_->doc, sec, k, stored)) return;
   if (shared_->holds > 0) shared_->pending.push_back({false, sec, k, stored});
   Store();
 }
@@ -921,15 +1070,18 @@ void ProfileFile::EraseSection(const std::string& section) {
 ProfileFile::Update::Update(ProfileFile& file) : file_(file) {
   std::lock_guard<std::mutex> lock(CacheMutex());
   ++file_.shared_->holds;
+  mark_ = file_.shared_->pending.size();
 }
 
 ProfileFile::Update::~Update() {
   if (done_) return;
   std::lock_guard<std::mutex> lock(CacheMutex());
   Shared& sh = *file_.shared_;
-  if (--sh.holds > 0 || sh.pending.empty()) return;
-  // Nothing held back reaches the file: the next read takes the file as it is.
-  sh.pending.clear();
+  --sh.holds;
+  if (sh.pending.size() == mark_) return;
+  // What this Update held back goes; what an Update around it holds stays,
+  // made again on the file as it is at the next read.
+  sh.pending.resize(mark_);
   sh.valid = false;
 }
 
@@ -938,6 +1090,7 @@ void ProfileFile::Update::Commit() {
   done_ = true;
   std::lock_guard<std::mutex> lock(CacheMutex());
   Shared& sh = *file_.shared_;
+  // Inside another Update the writes stay held until that one commits.
   if (--sh.holds > 0 || sh.pending.empty()) return;
   // A change from outside in the meantime is kept: the writes are made again on it.
   file_.Refresh();
