@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,7 +129,10 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
       "| settings file | start-up | one replace | status request | \"ForumHandle\" | \"Command\" (walk) | \"ForumIn\" "
       "(10 due rooms) | \"LIB<n>AccessDate\" | \"MESRead<n>\" | \"GetClipSet\" (5 folders) |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
-  for (int forums : {10, 300, 3000}) {
+  // MARVOLI_BENCH_FORUMS=300 runs one size only.
+  std::vector<int> sizes = {10, 300, 3000};
+  if (const char* one = std::getenv("MARVOLI_BENCH_FORUMS")) sizes = {std::atoi(one)};
+  for (int forums : sizes) {
     testing_support::TempEnv env("2026-12-21T09:30:00", testing_support::kOneFolder);
     std::string dir = env.Root();
     ASSERT_TRUE(platform::ForceDirectories(dir + "/logs"));
@@ -146,7 +150,8 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
     auto spawned = Clock::now();
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
 
-    platform::DdeClient client(10000);
+    // A clipping import written key by key took more than 10 s at 3,000 forums.
+    platform::DdeClient client(300000);
     std::string error;
     bool connected = false;
     for (int i = 0; i < 5000 && !connected; ++i) {
