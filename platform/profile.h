@@ -62,7 +62,7 @@ class ProfileFile {
     std::size_t mark_ = 0;  // the held writes made before this Update began
   };
 
- // The parsed form that the objects of one file share (profile.cpp's own).
+  // The parsed form that the objects of one file share (profile_cache.h).
   struct Shared;
 
  private:
