@@ -101,6 +101,20 @@ bool IsHeaderLine(const char* p, std::size_t len) {
   return i < len && p[i] == '[';
 }
 
+// Whether every line of t[from, to) ends with CR LF and nothing else breaks a line.
+bool CrLfOnly(const std::string& t, std::size_t from, std::size_t to) {
+  if (from >= to) return true;
+  if (to - from < 2 || t[to - 2] != '\r' || t[to - 1] != '\n') return false;
+  const char* p = t.data();
+  std::size_t crs = 0, lfs = 0;
+  for (const char* c = p + from; (c = static_cast<const char*>(std::memchr(c, '\r', p + to - c))); ++c) {
+    if (c + 1 >= p + to || c[1] != '\n') return false;
+    ++crs;
+  }
+  for (const char* c = p + from; (c = static_cast<const char*>(std::memchr(c, '\n', p + to - c))); ++c) ++lfs;
+  return crs == lfs;
+}
+
 // The file as lines grouped by section, in file order. Line texts stay in the
 // file's bytes as read or last written; a changed line's new text is kept
 // beside them until the next write gathers both.
@@ -254,7 +268,8 @@ const std::string& Doc::Join() {
   out.reserve(text_.size() + added_.size() + 64);
   // Lines renumbered in file order: those of erased sections go.
   std::vector<Rec> recs;
-  recs.reserve(recs_.size());
+  // Room for the next changes' lines, so the first of them moves no record.
+  recs.reserve(recs_.size() + recs_.size() / 8 + 64);
   std::vector<std::uint32_t> renumbered(recs_.size());
   auto put = [&](std::uint32_t& id) {
     Rec r = recs_[id];
@@ -266,11 +281,30 @@ const std::string& Doc::Join() {
     recs.push_back(r);
     id = renumbered[id];
   };
+  // Whether the line stands in the file's text right at off, ended by CR LF.
+  auto inPlace = [&](std::uint32_t id, std::size_t off) {
+    const Rec& r = recs_[id];
+    std::size_t end = std::size_t{r.off} + r.len;
+    return !r.added && r.off == off && end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n';
+  };
   for (std::uint32_t& id : preamble_) put(id);
   for (Section& s : sections_) {
-    put(s.header);
+    const std::size_t from = recs_[s.header].off;
     if (!s.parsed) {
-      // Its lines as they are, each ended with CR LF.
+      // Its lines as they are, each ended with CR LF: copied whole when they already are.
+      if (inPlace(s.header, from) && from + recs_[s.header].len + 2 == s.begin && CrLfOnly(text_, s.begin, s.end)) {
+        const std::uint32_t shift = static_cast<std::uint32_t>(out.size()) - static_cast<std::uint32_t>(from);
+        out.append(text_, from, s.end - from);
+        Rec r = recs_[s.header];
+        r.off += shift;
+        renumbered[s.header] = static_cast<std::uint32_t>(recs.size());
+        recs.push_back(r);
+        s.header = renumbered[s.header];
+        s.begin += shift;
+        s.end += shift;
+        continue;
+      }
+      put(s.header);
       std::uint32_t begin = static_cast<std::uint32_t>(out.size());
       ForEachLine(text_, s.begin, s.end, [&](std::size_t at, std::size_t len, std::size_t) {
         out.append(text_, at, len);
@@ -280,7 +314,31 @@ const std::string& Doc::Join() {
       s.end = static_cast<std::uint32_t>(out.size());
       continue;
     }
-    for (std::uint32_t& id : s.body) put(id);
+    // A section whose lines all stand one after another as the file has them
+    // is copied whole; only the lines' places move.
+    std::size_t next = from;
+    bool whole = inPlace(s.header, next);
+    next += recs_[s.header].len + 2;
+    for (std::size_t i = 0; whole && i < s.body.size(); ++i) {
+      whole = inPlace(s.body[i], next);
+      next += recs_[s.body[i]].len + 2;
+    }
+    if (whole) {
+      const std::uint32_t shift = static_cast<std::uint32_t>(out.size()) - static_cast<std::uint32_t>(from);
+      out.append(text_, from, next - from);
+      auto move = [&](std::uint32_t& id) {
+        Rec r = recs_[id];
+        r.off += shift;
+        renumbered[id] = static_cast<std::uint32_t>(recs.size());
+        recs.push_back(r);
+        id = renumbered[id];
+      };
+      move(s.header);
+      for (std::uint32_t& id : s.body) move(id);
+    } else {
+      put(s.header);
+      for (std::uint32_t& id : s.body) put(id);
+    }
     for (auto& key : s.keys) key.second = renumbered[key.second];
   }
   recs_ = std::move(recs);

@@ -721,6 +721,12 @@ TEST(Profile, SectionsNotLookedIntoKeepTheirLinesThroughAWrite) {
   EXPECT_EQ(ini.ReadKeys({"A", "C", "None"}, {"x", "w", "missing"}),
             (std::vector<std::optional<std::string>>{"5", std::nullopt, std::nullopt, std::nullopt, "4", std::nullopt,
                                                      std::nullopt, std::nullopt, std::nullopt}));
+  // Sections copied whole by the last write still find their lines.
+  ini.WriteString("B", "y2", "6");
+  ini.EraseSection("A");
+  EXPECT_EQ(Contents(ini), "; top\r\n  [B]\r\ny=[2]\r\ny2=6\r\n\r\n[C]\r\nz=3\r\nw=4\r\n");
+  EXPECT_EQ(ini.ReadKeys({"B", "C"}, {"y", "z"}),
+            (std::vector<std::optional<std::string>>{"[2]", std::nullopt, std::nullopt, "3"}));
 }
 
 TEST(Profile, ASettingsFileThatIsALinkIsWrittenAtItsTargetAndCheckedByItsChangeTime) {
