@@ -28,6 +28,7 @@
 #include "engine/pilot_session.h"
 #include "engine/session_lock.h"
 #include "engine/settings_lists.h"
+#include "engine/window_bounds.h"
 #include "platform/colors_qt.h"
 #include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
@@ -300,10 +301,10 @@ void TAddressForm::FormCreate() {
   dropTarget_.reset();
 
   const QSize screen = ScreenSize();
-  resize(static_cast<int>(ini.ReadInteger("AdrForm", "Width", 300)),
-         static_cast<int>(ini.ReadInteger("AdrForm", "Height", 340)));
-  move(static_cast<int>(ini.ReadInteger("AdrForm", "Left", (screen.width() - 240) / 2)),
-       static_cast<int>(ini.ReadInteger("AdrForm", "Top", (screen.height() - 340) / 2)));
+  const engine::WindowBounds b = engine::ReadWindowBounds(
+      ini, "AdrForm", {(screen.height() - 340) / 2, (screen.width() - 240) / 2, 340, 300});
+  resize(b.width, b.height);
+  move(b.left, b.top);
 
   Book.current = 0;
   std::string book = ini.ReadString("AdrForm", "User", browse::CommonBookName());
@@ -323,11 +324,10 @@ void TAddressForm::FormCreate() {
 bool TAddressForm::FormClose() {
   SaveAddressBook(Book.currentBookName);
   platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update update(ini);
   ini.WriteString("AdrForm", "User", Book.currentBookName);
-  ini.WriteInteger("AdrForm", "Width", width());
-  ini.WriteInteger("AdrForm", "Height", height());
-  ini.WriteInteger("AdrForm", "Top", pos().y());
-  ini.WriteInteger("AdrForm", "Left", pos().x());
+  engine::WriteWindowBounds(ini, "AdrForm", {pos().y(), pos().x(), height(), width()});
+  update.Commit();
   // Only now: a window that stays open after a failed write still holds its book.
   FreeAddressBook();
   return true;

@@ -126,11 +126,13 @@ std::string RoomProgram(const platform::ProfileFile& ini, bool editCommand) {
 }
 
 void MarkRoomRead(platform::ProfileFile& ini, const std::string& service, int n) {
+  platform::ProfileFile::Update update(ini);
   ini.WriteString(service, Key("MES", n, "AlreadyRead"), "yes");
   bool allRead = true;
   for (int k = 1; k <= kMaxRooms && allRead; ++k)
     allRead = ini.ReadString(service, Key("MES", k, "AlreadyRead"), "yes") != "no";
   ini.WriteString(service, "AlreadyRead", allRead ? "yes" : "no");
+  update.Commit();
 }
 
 void MarkLibraryRead(platform::ProfileFile& ini, const std::string& service, int n) {

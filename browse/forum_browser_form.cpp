@@ -30,6 +30,7 @@
 #include "catalogue/service_lists.h"
 #include "engine/captured_logs.h"
 #include "engine/session_lock.h"
+#include "engine/window_bounds.h"
 #include "platform/colors_qt.h"
 #include "platform/connect_guarded_qt.h"
 #include "platform/files.h"
@@ -296,9 +297,9 @@ bool TForumInspectForm::PageAllows(const QObject* o) const {
 
 void TForumInspectForm::FormCreate() {
   const platform::ProfileFile ini = platform::OpenSettings();
-  move(static_cast<int>(ini.ReadInteger(kSection, "Left", 10)), static_cast<int>(ini.ReadInteger(kSection, "Top", 10)));
-  resize(static_cast<int>(ini.ReadInteger(kSection, "Width", 450)),
-         static_cast<int>(ini.ReadInteger(kSection, "Height", 385)));
+  const engine::WindowBounds b = engine::ReadWindowBounds(ini, kSection, {10, 10, 385, 450});
+  move(b.left, b.top);
+  resize(b.width, b.height);
   ToolPanel->setVisible(ini.ReadBool(kSection, "ToolBar", true));
   Notebook1->setCurrentIndex(MesPage);
   SetBrowseKind(browse::kBrowseForum);
@@ -308,10 +309,7 @@ void TForumInspectForm::FormCreate() {
 void TForumInspectForm::FormDestroy() {
   platform::ProfileFile ini = platform::OpenSettings();
   const QRect g = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
-  ini.WriteInteger(kSection, "Top", g.top());
-  ini.WriteInteger(kSection, "Left", g.left());
-  ini.WriteInteger(kSection, "Height", g.height());
-  ini.WriteInteger(kSection, "Width", g.width());
+  engine::WriteWindowBounds(ini, kSection, {g.top(), g.left(), g.height(), g.width()});
 }
 
 void TForumInspectForm::SetBrowseKind(const std::string& kind) {
@@ -612,10 +610,12 @@ void TForumInspectForm::SetMesAccess() {
   const std::optional<std::string> schedule = catalogue::EditAccessSchedule(this, current);
   if (!schedule) return;
   platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update update(ini);
   for (int i : sel) {
     ini.WriteString(serviceName_, "MES" + platform::IntToStr(i + 1) + "Access", *schedule);
     MesList->SetRowMark(i, browse::MarkOf(ini, serviceName_, false, i + 1));
   }
+  update.Commit();
 }
 
 void TForumInspectForm::SetLibAccess() {
@@ -632,12 +632,14 @@ void TForumInspectForm::SetLibAccess() {
   const std::optional<catalogue::LibraryAccess> result = catalogue::EditLibraryAccess(this, current);
   if (!result) return;
   platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update update(ini);
   for (int i : sel) {
     ini.WriteString(serviceName_, key(i, "Access"), result->schedule);
     if (!result->keepListDate) ini.WriteString(serviceName_, key(i, "AccessDate"), result->listDate);
     LibList->SetRowMark(i, browse::MarkOf(ini, serviceName_, true, i + 1));
     if (!result->keepReload) ini.WriteBool(serviceName_, "Lib" + platform::IntToStr(i + 1) + "Reload", result->reload);
   }
+  update.Commit();
 }
 
 void TForumInspectForm::PadMakeSpeedButtonClick() {

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/window_bounds.h"
 #include "platform/connect_guarded_qt.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
@@ -183,22 +184,15 @@ TListViewForm::TListViewForm(QWidget* parent) : QMainWindow(parent) {
 TListViewForm::~TListViewForm() { FormDestroy(); }
 
 void TListViewForm::FormCreate() {
-  const platform::ProfileFile ini = platform::OpenSettings();
-  const long long top = ini.ReadInteger("ListView", "Top", 0);
-  const long long left = ini.ReadInteger("ListView", "Left", 0);
-  const long long height = ini.ReadInteger("ListView", "Height", 200);
-  const long long width = ini.ReadInteger("ListView", "Width", 400);
-  resize(static_cast<int>(width), static_cast<int>(height));
-  move(static_cast<int>(left), static_cast<int>(top));
+  const engine::WindowBounds b = engine::ReadWindowBounds(platform::OpenSettings(), "ListView", {0, 0, 200, 400});
+  resize(b.width, b.height);
+  move(b.left, b.top);
 }
 
 void TListViewForm::FormDestroy() {
   platform::Guarded([this] {
     platform::ProfileFile ini = platform::OpenSettings();
-    ini.WriteInteger("ListView", "Top", y());
-    ini.WriteInteger("ListView", "Left", x());
-    ini.WriteInteger("ListView", "Height", height());
-    ini.WriteInteger("ListView", "Width", width());
+    engine::WriteWindowBounds(ini, "ListView", {y(), x(), height(), width()});
   });
 }
 

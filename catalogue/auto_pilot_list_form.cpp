@@ -220,8 +220,10 @@ void TAutoPilotListForm::FormCreate() {
 
 void TAutoPilotListForm::FormDestroy() {
   platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update update(ini);
   ini.WriteInteger("AutoPilotForm", "Top", pos().y());
   ini.WriteInteger("AutoPilotForm", "Left", pos().x());
+  update.Commit();
 }
 
 // ---------------------------------------------------------------- rows
@@ -299,11 +301,13 @@ void TAutoPilotListForm::AddButtonClick() {
   dialog.EditingPilot = false;
   if (!RunDialog(dialog)) return;
   const std::string name = dialog.PilotName();
-  // A section left behind by a removed entry must not lend the new one its mark.
-  catalogue::ErasePilot(name);
-  dialog.SavePilotProperty();
-  AddRow(name, false);
-  SavePilotList();
+  platform::InOneSettingsReplace([&] {
+    // A section left behind by a removed entry must not lend the new one its mark.
+    catalogue::ErasePilot(name);
+    dialog.SavePilotProperty();
+    AddRow(name, false);
+    SavePilotList();
+  });
   // Selected, so that connecting right after starts the new entry.
   SelectRow(PilotList->count() - 1);
 }
@@ -322,22 +326,22 @@ void TAutoPilotListForm::PropertyButtonClick() {
   const std::string name = dialog.PilotName();
   const bool renamed = name != old;
   const bool marked = RowMarked(row);
-  if (renamed) {
-    catalogue::ErasePilot(old);
-    // A section left behind under the new name (an auto-pilot removed with its
-    // round list) must not lend the entry its old menu mark.
-    catalogue::ErasePilot(name);
-  }
-  dialog.SavePilotProperty();
-  // A renamed entry keeps its place in the menu.
-  if (renamed && marked) catalogue::SetPilotMark(name, true);
-  SetRowName(row, name);
-  SavePilotList();
-  SelectRow(row);
-  if (renamed && marked) {
-    catalogue::SetPilotMenuCount(catalogue::CountMarkedPilots());
-    catalogue::RebuildMainPilotMenu();
-  }
+  platform::InOneSettingsReplace([&] {
+    if (renamed) {
+      catalogue::ErasePilot(old);
+      // A section left behind under the new name (an auto-pilot removed with its
+      // round list) must not lend the entry its old menu mark.
+      catalogue::ErasePilot(name);
+    }
+    dialog.SavePilotProperty();
+    // A renamed entry keeps its place in the menu.
+    if (renamed && marked) catalogue::SetPilotMark(name, true);
+    SetRowName(row, name);
+    SavePilotList();
+    SelectRow(row);
+    if (renamed && marked) catalogue::SetPilotMenuCount(catalogue::CountMarkedPilots());
+  });
+  if (renamed && marked) catalogue::RebuildMainPilotMenu();
 }
 
 void TAutoPilotListForm::CopyButtonClick() {
@@ -351,9 +355,11 @@ void TAutoPilotListForm::CopyButtonClick() {
   if (!RunDialog(dialog)) return;
   const std::string name = dialog.PilotName();
   AddRow(name, false);
-  catalogue::ErasePilot(name);
-  dialog.SavePilotProperty();
-  SavePilotList();
+  platform::InOneSettingsReplace([&] {
+    catalogue::ErasePilot(name);
+    dialog.SavePilotProperty();
+    SavePilotList();
+  });
 }
 
 void TAutoPilotListForm::DelButtonClick() {
@@ -364,10 +370,12 @@ void TAutoPilotListForm::DelButtonClick() {
   if (platform::MessageBox(platform::MsgKind::Warning, platform::MsgButtons::OkCancel, question) !=
       platform::MsgAnswer::Ok)
     return;
-  catalogue::DeletePilot(name);
-  delete PilotList->takeItem(row);
-  SelectRow(row < PilotList->count() ? row : -1);
-  SavePilotList();
+  platform::InOneSettingsReplace([&] {
+    catalogue::DeletePilot(name);
+    delete PilotList->takeItem(row);
+    SelectRow(row < PilotList->count() ? row : -1);
+    SavePilotList();
+  });
   catalogue::RebuildMainPilotMenu();
 }
 

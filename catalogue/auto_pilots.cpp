@@ -77,12 +77,14 @@ PilotProperty LoadPilotProperty(const std::string& name) {
 
 void SavePilotProperty(const std::string& name, const PilotProperty& p) {
   platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update update(ini);
   const std::string s = PilotSection(name);
   ini.WriteString(s, "RoundList", p.roundList);
   ini.WriteString(s, "Host", p.host);
   ini.WriteString(s, "NIFId", p.user);
   ini.WriteString(s, "PAD", YesNo(p.pad));
   ini.WriteString(s, "AutoLOGOFF", YesNo(p.autoLogoff));
+  update.Commit();
 }
 
 void ErasePilot(const std::string& name) {
@@ -119,26 +121,33 @@ void SetPilotMenuCount(int count) {
 }
 
 MarkPress PressPilotMark(const std::string& name, bool rowMarked) {
+  platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update update(ini);
   const int count = CountMarkedPilots();
   SetPilotMenuCount(count);
+  MarkPress press = MarkPress::Refused;
   if (rowMarked) {
     SetPilotMark(name, false);
     SetPilotMenuCount(count - 1);
-    return MarkPress::Unmarked;
+    press = MarkPress::Unmarked;
+  } else if (count < kMenuMax) {
+    SetPilotMark(name, true);
+    SetPilotMenuCount(count + 1);
+    press = MarkPress::Marked;
   }
-  if (count >= kMenuMax) return MarkPress::Refused;
-  SetPilotMark(name, true);
-  SetPilotMenuCount(count + 1);
-  return MarkPress::Marked;
+  update.Commit();
+  return press;
 }
 
 const std::string& TooManyMarksMessage() { return "メニューへの登録は10個までです"_sj; }
 
 void DeletePilot(const std::string& name) {
   platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update update(ini);
   if (Yes(ini, name, "Menu", "no"))
     ini.WriteInteger("Marvoli", "PilotMenuCount", ini.ReadInteger("Marvoli", "PilotMenuCount", 0) - 1);
   ini.EraseSection(PilotSection(name));
+  update.Commit();
 }
 
 std::optional<std::string> CheckPilotProperty(const std::string& name, const PilotProperty& p,

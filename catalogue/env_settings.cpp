@@ -193,6 +193,9 @@ bool StoreEnvSettings(platform::ProfileFile& ini, const EnvSettings& s, const st
   // A folder is always stored with its final '/', so file names can be appended.
   const std::string logFolder = platform::WithSlash(s.logFolder);
   if (s.logFolder != oldLogFolder) CreateLogFolders(ini, logFolder, lists);
+  // The keys below in one replace; the folders above come first, since a crash
+  // between the two leaves only empty folders behind.
+  platform::ProfileFile::Update update(ini);
   ini.WriteString(kSection, "LOGFileFolder", logFolder);
   ini.WriteString(kSection, "UploadFileFolder", platform::WithSlash(s.uploadFolder));
   ini.WriteString(kSection, "DownloadFileFolder", platform::WithSlash(s.downloadFolder));
@@ -232,6 +235,7 @@ bool StoreEnvSettings(platform::ProfileFile& ini, const EnvSettings& s, const st
   WriteYes(ini, "BMail", s.bMail);
   WriteYes(ini, "NewsRead", s.newsRead);
   SaveDisplayColors(ini, s.schemes);
+  update.Commit();
   return pruned;
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/main_window_start.h"
 
 #include "engine/settings_lists.h"
+#include "engine/window_bounds.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 
@@ -23,32 +24,26 @@ bool& FirstActivation() {
 
 StartRecord RecordStart(platform::ProfileFile& ini) {
   StartRecord r;
+  platform::ProfileFile::Update update(ini);
   if (ini.ReadString("Marvoli", "App", "").empty()) {
     ini.WriteString("Marvoli", "App", platform::TodayText());
     r.firstRun = true;
   }
   r.versionChanged = ini.ReadString("Marvoli", "Version", "1.00") != kProgramVersion;
+  // (A version already stored is not written again.)
   ini.WriteString("Marvoli", "Version", kProgramVersion);
+  update.Commit();
   return r;
 }
 
 Bounds ReadMainBounds(const platform::ProfileFile& ini, int screenWidth, int screenHeight) {
-  Bounds b;
-  b.top = static_cast<int>(ini.ReadInteger("Marvoli", "Top", 10));
-  b.left = static_cast<int>(ini.ReadInteger("Marvoli", "Left", 10));
-  b.height = static_cast<int>(ini.ReadInteger("Marvoli", "Height", 300));
+  Bounds b = engine::ReadWindowBounds(ini, "Marvoli", Bounds{10, 10, 300, 500});
   if (b.height == screenHeight) b.height -= 10;
-  b.width = static_cast<int>(ini.ReadInteger("Marvoli", "Width", 500));
   if (b.width == screenWidth) b.width -= 10;
   return b;
 }
 
-void WriteMainBounds(platform::ProfileFile& ini, const Bounds& b) {
-  ini.WriteInteger("Marvoli", "Height", b.height);
-  ini.WriteInteger("Marvoli", "Width", b.width);
-  ini.WriteInteger("Marvoli", "Top", b.top);
-  ini.WriteInteger("Marvoli", "Left", b.left);
-}
+void WriteMainBounds(platform::ProfileFile& ini, const Bounds& b) { engine::WriteWindowBounds(ini, "Marvoli", b); }
 
 Bounds FirstRunBounds(int screenWidth, int screenHeight) {
   Bounds b;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/window_bounds.h"
 #include "platform/profile.h"
 
 namespace catalogue {
@@ -23,16 +24,14 @@ struct StartRecord {
   bool versionChanged = false;
 };
 // App empty: today's date is written and the start is a first run. Version is
-// compared with ours and always rewritten.
+// compared with ours and stored when it differs; both in one replace.
 StartRecord RecordStart(platform::ProfileFile& ini);
 
-struct Bounds {
-  int top = 10, left = 10, height = 300, width = 500;
-};
-// Top, Left, Height, Width with their defaults; a height or width that equals
-// the screen's is made 10 pixels smaller.
+using Bounds = engine::WindowBounds;
+// [Marvoli] Top, Left, Height, Width with their defaults 10, 10, 300, 500; a
+// height or width that equals the screen's is made 10 pixels smaller.
 Bounds ReadMainBounds(const platform::ProfileFile& ini, int screenWidth, int screenHeight);
-// Height, Width, Top, Left, in that order.
+// The four keys in one replace, none when the window did not move.
 void WriteMainBounds(platform::ProfileFile& ini, const Bounds& b);
 // 500 x 400, centred.
 Bounds FirstRunBounds(int screenWidth, int screenHeight);

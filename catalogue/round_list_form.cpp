@@ -14,6 +14,7 @@
 #include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
 #include "platform/placement_qt.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 using namespace Qt::StringLiterals;
@@ -81,9 +82,11 @@ void TRoundListForm::SelectRow(int row) { platform::SelectRowOf(RoundList, row);
 void TRoundListForm::AddNewList(TLoginPropertySet& editor) {
   editor.EditingList = false;
   if (!RunEditor(editor)) return;
-  editor.SaveRoundList();
-  RoundList->addItem(platform::NewCp932Item(editor.ListName()));
-  SaveRoundListNames();
+  platform::InOneSettingsReplace([&] {
+    editor.SaveRoundList();
+    RoundList->addItem(platform::NewCp932Item(editor.ListName()));
+    SaveRoundListNames();
+  });
 }
 
 void TRoundListForm::AddButtonClick() {
@@ -113,14 +116,16 @@ void TRoundListForm::PropertyButtonClick() {
   editor.EditingList = true;
   if (!RunEditor(editor)) return;
   const std::string name = editor.ListName();
-  catalogue::EraseRoundList(old);
-  editor.SaveRoundList();
-  delete RoundList->takeItem(row);
-  RoundList->insertItem(row, platform::NewCp932Item(name));
-  SelectRow(row);
-  SaveRoundListNames();
-  // The auto-pilots that walk the list follow its new name.
-  catalogue::RenameRoundListInPilots(old, name);
+  platform::InOneSettingsReplace([&] {
+    catalogue::EraseRoundList(old);
+    editor.SaveRoundList();
+    delete RoundList->takeItem(row);
+    RoundList->insertItem(row, platform::NewCp932Item(name));
+    SelectRow(row);
+    SaveRoundListNames();
+    // The auto-pilots that walk the list follow its new name.
+    catalogue::RenameRoundListInPilots(old, name);
+  });
 }
 
 void TRoundListForm::DelButtonClick() {

@@ -111,11 +111,13 @@ void RefreshPilotList() {
 void RenameRoundListInPilots(const std::string& from, const std::string& to) {
   if (from == to) return;
   platform::ProfileFile ini = platform::OpenSettings();
+  platform::ProfileFile::Update update(ini);
   for (const std::string& pilot : engine::ReadList(ini, "AutoPilotList")) {
     const std::string section = "AutoPilot_" + pilot;
     if (ini.SectionExists(section) && ini.ReadString(section, "RoundList", "") == from)
       ini.WriteString(section, "RoundList", to);
   }
+  update.Commit();
 }
 
 std::optional<Refusal> CheckRoundListName(const std::string& name, const std::vector<std::string>& names,

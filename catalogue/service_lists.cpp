@@ -17,10 +17,13 @@ int PageOfKind(const std::string& kind) {
 
 ServiceLists ReadServiceLists(const platform::ProfileFile& ini) {
   ServiceLists lists;
-  for (const std::string& name : engine::AllServices(ini)) {
-    int page = PageOfKind(ini.ReadString(name, "Kind", ""));
+  // One look at the file for the names, one for their kinds and marks.
+  std::vector<std::string> names = engine::AllServices(ini);
+  const auto values = ini.ReadKeys(names, {"Kind", "AlreadyRead"});
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    int page = PageOfKind(values[2 * i].value_or(""));
     if (page < 0) continue;
-    lists[page].push_back(ServiceRow{name, ini.ReadString(name, "AlreadyRead", "yes") == "yes"});
+    lists[page].push_back(ServiceRow{std::move(names[i]), values[2 * i + 1].value_or("yes") == "yes"});
   }
   return lists;
 }

@@ -13,9 +13,11 @@ const char* const kKindPatio = "Patio";
 std::vector<std::string> AllServices(const platform::ProfileFile& ini) { return ReadList(ini, "NIFObject"); }
 
 std::vector<std::string> ServicesOfKind(const platform::ProfileFile& ini, const std::string& kind) {
+  std::vector<std::string> names = AllServices(ini);
+  const auto kinds = ini.ReadKeys(names, {"Kind"});
   std::vector<std::string> out;
-  for (const std::string& name : AllServices(ini))
-    if (ini.ReadString(name, "Kind", "") == kind) out.push_back(name);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (kinds[i].value_or("") == kind) out.push_back(std::move(names[i]));
   return out;
 }
 

@@ -27,10 +27,19 @@ namespace {
 
 enum class Match { FirstByte, Prefix, Exact };
 
+// How a request's settings writes reach the file. Batched: together, in one
+// replace once the handler has returned, so a crash leaves the file as before
+// the request or as after it; a handler that fails keeps what it wrote before
+// the failure. Own: the handler makes its own replace, because another file's
+// change must follow it (the clipping-list import deletes the captured list
+// only once its services are stored).
+enum class Writes { Batched, Own };
+
 struct DispatchRow {
   Match match;
   const char* literal;
   RequestHandler handler;
+  Writes writes = Writes::Batched;
 };
 
 // Tried in this order; the first row that matches decides. Case-sensitive and
@@ -70,7 +79,7 @@ const DispatchRow kDispatch[] = {
     {Match::Exact, "BMailName", BMailNameRequest},
     {Match::Prefix, "ClipName", ClipNameRequest},
     {Match::Prefix, "ClipLogFile", ClipLogFileRequest},
-    {Match::Exact, "GetClipSet", GetClipSetRequest},
+    {Match::Exact, "GetClipSet", GetClipSetRequest, Writes::Own},
     {Match::Prefix, "ClipRead", ClipReadNotice},
 };
 
@@ -99,7 +108,18 @@ bool DispatchPoke(std::vector<std::string>& itemLines, SessionWindows& ui) {
     platform::ProfileFile ini = platform::OpenSettings();
     const std::vector<std::string> before = itemLines;
     PokeContext c{Session(), word, itemLines, ui, ini};
-    row.handler(c);
+    if (row.writes == Writes::Own) {
+      row.handler(c);
+      return c.answered || itemLines != before;
+    }
+    platform::ProfileFile::Update update(ini);
+    try {
+      row.handler(c);
+    } catch (...) {
+      update.Commit();
+      throw;
+    }
+    update.Commit();
     return c.answered || itemLines != before;
   }
   return false;

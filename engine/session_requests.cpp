@@ -181,6 +181,10 @@ namespace {
 
 const std::string kAccessDate = "AccessDate";
 
+// The library's log is deleted before the settings are replaced (at the
+// request's end): a crash between the two leaves Lib<n>Reload set and the old
+// date, so the next request deletes nothing more and asks for the same list.
+// The other order could leave the flag cleared and the old log kept.
 void LibraryDate(PokeContext& c, const std::string& n) {
   const std::string& cur = c.s.CurrentObject;
   std::string reloadKey = "Lib" + n + "Reload";
@@ -228,15 +232,9 @@ void RoomReadNotice(PokeContext& c) {
   std::string n = c.word.substr(7);
   MarkBrowserRow(c, BrowserList::Mes, n);
   const std::string& cur = c.s.CurrentObject;
-  {
-    // One replace of the file for the three keys: a crash leaves it as it was
-    // before the notice or as after it.
-    platform::ProfileFile::Update update(c.ini);
-    c.ini.WriteString(cur, "MES" + n + "AlreadyRead", "no");
-    c.ini.WriteString(cur, "AlreadyRead", "no");
-    c.ini.WriteString(cur, "MES" + n + "AccessDate", platform::TodayText());
-    update.Commit();
-  }
+  c.ini.WriteString(cur, "MES" + n + "AlreadyRead", "no");
+  c.ini.WriteString(cur, "AlreadyRead", "no");
+  c.ini.WriteString(cur, "MES" + n + "AccessDate", platform::TodayText());
   c.ui.ReloadServiceLists();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The list conventions of the settings file: a Count key and keys "0" to
 // Count-1 (or a prefix and the index). Readers stop at Count; a shrinking list
-// leaves its old last key behind, which nothing reads.
+// leaves its old last key behind, which nothing reads. Each change below
+// reaches the file in one replace.
 #include <string>
 #include <vector>
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/text.h"
 
@@ -24,6 +26,8 @@ std::string Env(const char* name) {
 }
 
 // UTF-8 folder from the environment, made and returned as CP932 ending in '/'.
+// Each folder is looked at and made once: a file opened by bare name costs no
+// look at its folder after the first.
 std::string SettledFolder(const char* var, const char* xdgVar, const char* homeSub) {
   std::string dir = Env(var);
   if (dir.empty()) {
@@ -31,8 +35,13 @@ std::string SettledFolder(const char* var, const char* xdgVar, const char* homeS
     if (!xdg.empty()) dir = xdg + "/marvoli";
     else dir = Env("HOME") + "/" + homeSub + "/marvoli";
   }
+  static std::mutex m;
+  static std::unordered_map<std::string, std::string> made;
+  std::lock_guard<std::mutex> lock(m);
+  auto it = made.find(dir);
+  if (it != made.end()) return it->second;
   std::string cp = WithSlash(FromSysPath(dir));
-  ForceDirectories(cp);
+  if (ForceDirectories(cp)) made.emplace(dir, cp);
   return cp;
 }
 
@@ -118,6 +127,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     return std::nullopt;
   }
   std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -139,7 +149,8 @@ FileStamp StampOf(const struct stat& st) {
   return FileStamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
                    static_cast<long long>(st.st_size),
                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-                   static_cast<unsigned long long>(st.st_nlink)};
+                   static_cast<unsigned long long>(st.st_nlink),
+                   static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
 }
 
 }  // namespace
@@ -167,8 +178,8 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
 }
 
 std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& bytes, unsigned mode,
-                               FileStamp* written) {
-  std::string tmpl = sysTarget.substr(0, sysTarget.rfind('/') + 1) + ".tmp-XXXXXX";
+                               FileStamp* written, const std::string& prefix) {
+  std::string tmpl = sysTarget.substr(0, sysTarget.rfind('/') + 1) + prefix + "tmp-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());

@@ -58,11 +58,13 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned newMode = 0644);
 
 // What tells one version of a file from another: a replacement changes the
-// inode, a rewrite in place the size or the modification time.
+// inode, a rewrite in place the size or the modification time, and any change
+// the change time, which no program can set back.
 struct FileStamp {
   unsigned long long device = 0, inode = 0;
   long long size = -1, mtimeNs = -1;
   unsigned long long links = 0;
+  long long ctimeNs = -1;
   bool operator==(const FileStamp&) const = default;
 };
 // The stamp of the file at a system (UTF-8) path; false when there is none.
@@ -73,9 +75,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned
 bool WriteAllBytes(int fd, const std::string& bytes);
 // A new temporary file beside sysTarget (a system path) holding bytes, with
 // mode: its system path, or "" when it could not be written whole (nothing is
-// left behind). written, when given, gets its stamp, which a rename keeps.
+// left behind). written, when given, gets its stamp, which a rename keeps
+// (all but the change time). Its name is prefix + "tmp-" + six characters.
 std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& bytes, unsigned mode,
-                               FileStamp* written = nullptr);
+                               FileStamp* written = nullptr, const std::string& prefix = ".");
 // Appends, creating the file when missing.
 bool AppendFileBytes(const std::string& path, const std::string& bytes);
 

@@ -2,8 +2,10 @@
 // The Windows profile (INI) format: case-insensitive section and key names cut
 // to 127 bytes, values read back cut to 255 bytes, the default only for a
 // missing key, a pair of enclosing quotes dropped. Every write replaces the
-// file atomically before it returns. A reader sees writes made through other
+// file atomically before it returns; a write of the value already stored
+// leaves the file alone. A reader sees writes made through other
 // objects on the same file and, at its next read, any change made from outside.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +28,10 @@ class ProfileFile {
   std::vector<std::string> ReadSections() const;
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
+  // Many values at one look at the file, as ReadString gives them: element
+  // i * keys.size() + j is key j of section i, nullopt when it is missing.
+  std::vector<std::optional<std::string>> ReadKeys(const std::vector<std::string>& sections,
+                                                   const std::vector<std::string>& keys) const;
 
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, long long value);
@@ -38,6 +44,9 @@ class ProfileFile {
   // the file are held back and reach it together, in one replace, at Commit;
   // every reader in this process sees them at once. An Update that ends
   // without Commit (an exception on the way) leaves the file as it was.
+  // Updates nest: an inner one's Commit leaves its writes held until the
+  // outermost commits; an inner one that ends without Commit drops its own
+  // writes and keeps those of the Updates around it.
   class Update {
    public:
     explicit Update(ProfileFile& file);
@@ -50,14 +59,16 @@ class ProfileFile {
    private:
     ProfileFile& file_;
     bool done_ = false;
+    std::size_t mark_ = 0;  // the held writes made before this Update began
   };
 
- // The parsed form that the objects of one file share (profile.cpp's own).
+  // The parsed form that the objects of one file share (profile_cache.h).
   struct Shared;
 
  private:
   static std::shared_ptr<Shared> SharedFor(const std::string& path);
   std::optional<std::string> Lookup(const std::string& section, const std::string& key) const;
+  std::optional<std::string> Find(const std::string& section, const std::string& key) const;
   void Refresh() const;
   void Store();
   [[noreturn]] void Fail() const;
@@ -72,5 +83,9 @@ class ProfileFile {
 
 // The settings file "Marvoli.INI" in the Windows directory.
 ProfileFile OpenSettings();
+
+// Runs writes with an Update of the settings file around it: what it writes
+// reaches the file in one replace when it returns, nothing when it raises.
+void InOneSettingsReplace(const std::function<void()>& writes);
 
 }  // namespace platform

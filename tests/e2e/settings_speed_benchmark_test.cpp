@@ -7,8 +7,10 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,7 +31,8 @@ using Lines = std::vector<std::string>;
 // has used the program for a while has (about 0.9 KiB each).
 Lines Settings(const std::string& dir, int forums) {
   Lines ini = {"[Marvoli]", "App=26/12/01", "HideTerm=/bin/true", "UPLoadFileFolder=" + dir + "/",
-               "PADFile=PAD.TXT", "PADAnalDisp=no", "LogFileFolder=" + dir + "/logs/", "[IDList]", "Count=1",
+               "PADFile=PAD.TXT", "PADAnalDisp=no", "Opening=no", "LogFileFolder=" + dir + "/logs/",
+               "[IDList]", "Count=1",
                "Name0=" + "太郎"_sj, "ID0=ABC01234",
                "Password0=" + engine::EscapeIniValue(engine::ScramblePassword("pw")), "Mail0=Mail",
                "[AutoPilotList]", "Count=1", "0=P", "[AutoPilot_P]", "RoundList=R", "NIFId=" + "太郎"_sj,
@@ -40,8 +43,9 @@ Lines Settings(const std::string& dir, int forums) {
     std::string id = "FBENCH" + std::to_string(f);
     Lines s = {"[" + "フォーラム"_sj + std::to_string(f) + "]", "Kind=Forum", "Id=" + id, "LogBase=" + id,
                "Handle=" + "たろう"_sj, "Folder=yes", "Access=A", "AccessDate=26/12/20"};
+    // Rooms 1 to 10 are due at every visit, 11 to 14 once a week.
     for (int r = 1; r <= 14; ++r) {
-      s.push_back("MES" + std::to_string(r) + "Access=A");
+      s.push_back("MES" + std::to_string(r) + (r <= 10 ? "Access=A" : "Access=D7"));
       s.push_back("MES" + std::to_string(r) + "AccessDate=26/12/20");
     }
     for (int l = 1; l <= 6; ++l) {
@@ -64,24 +68,77 @@ std::string Ask(platform::DdeClient& c, const std::string& word) {
   return c.Request("DdeServerItem1").value_or("<no data>");
 }
 
+using Clock = std::chrono::steady_clock;
+
+double MillisSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
 // Milliseconds per round trip (poke, then request of the item) of one word.
 double Time(platform::DdeClient& c, const std::string& word, int rounds) {
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = Clock::now();
   for (int i = 0; i < rounds; ++i) Ask(c, word);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / rounds;
+  return MillisSince(t0) / rounds;
+}
+
+// Mean milliseconds of the round trips added to it.
+struct Mean {
+  double total = 0;
+  int n = 0;
+  std::string Ask(platform::DdeClient& c, const std::string& word) {
+    auto t0 = Clock::now();
+    std::string answer = ::Ask(c, word);
+    total += MillisSince(t0);
+    ++n;
+    return answer;
+  }
+  double Ms() const { return n ? total / n : 0; }
+};
+
+// A captured folder list of five clipping folders, each with two sources and
+// three keywords.
+Lines ClipLog() {
+  Lines l;
+  for (int f = 0; f < 5; ++f) {
+    l.push_back("  ホルダー名    "_sj + "経済"_sj + std::to_string(f));
+    l.push_back("  保存日数      "_sj + "10");
+    l.push_back("  情報源        "_sj + "共同通信ニュース速報"_sj);
+    l.push_back("  情報源        "_sj + "時事通信ニュース速報"_sj);
+    l.push_back("  キーワード      "_sj + "円相場"_sj);
+    l.push_back("                " + std::string(" ") + "株価"_sj);
+    l.push_back("                " + std::string("-") + "金利"_sj);
+    l.push_back("  件数表示"_sj);
+  }
+  return l;
+}
+
+// Milliseconds for one replace of a file of these bytes in that folder.
+double ReplaceMs(const std::string& dir, const std::string& bytes) {
+  const std::string path = dir + "/replace-probe.INI";
+  const int rounds = 20;
+  auto t0 = Clock::now();
+  for (int i = 0; i < rounds; ++i) platform::WriteFileAtomic(path, bytes, 0600);
+  double ms = MillisSince(t0) / rounds;
+  platform::DeleteFile(path);
+  return ms;
 }
 
 }  // namespace
 
 TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
   constexpr int kRounds = 300;
-  std::printf("| settings file | status request | \"ForumHandle\" | \"Command\" (walk) | \"MESRead<n>\" |\n");
-  std::printf("|---|---|---|---|---|\n");
-  for (int forums : {10, 60, 300}) {
+  std::printf(
+      "| settings file | start-up | one replace | status request | \"ForumHandle\" | \"Command\" (walk) | \"ForumIn\" "
+      "(10 due rooms) | \"LIB<n>AccessDate\" | \"MESRead<n>\" | \"GetClipSet\" (5 folders) |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  // MARVOLI_BENCH_FORUMS=300 runs one size only.
+  std::vector<int> sizes = {10, 300, 3000};
+  if (const char* one = std::getenv("MARVOLI_BENCH_FORUMS")) sizes = {std::atoi(one)};
+  for (int forums : sizes) {
     testing_support::TempEnv env("2026-12-21T09:30:00", testing_support::kOneFolder);
     std::string dir = env.Root();
+    ASSERT_TRUE(platform::ForceDirectories(dir + "/logs"));
     ASSERT_TRUE(platform::WriteLines(dir + "/Marvoli.INI", Settings(dir, forums)));
-    long long size = static_cast<long long>(platform::ReadFileBytes(dir + "/Marvoli.INI")->size());
+    std::string bytes = *platform::ReadFileBytes(dir + "/Marvoli.INI");
+    double replace = ReplaceMs(dir, bytes);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::string program = std::string(MARVOLI_BIN_DIR) + "/bin/marvoli";
@@ -90,19 +147,22 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
+    auto spawned = Clock::now();
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
 
-    platform::DdeClient client(10000);
+    // A clipping import written key by key took more than 10 s at 3,000 forums.
+    platform::DdeClient client(300000);
     std::string error;
     bool connected = false;
-    for (int i = 0; i < 500 && !connected; ++i) {
+    for (int i = 0; i < 5000 && !connected; ++i) {
       connected = client.Connect("marvoli", "オートログイン"_sj, &error);
-      if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(connected) << error;
     // The session starts at the program's first activation: wait for the member ID.
-    for (int i = 0; i < 500 && client.Request("DdeServerItem1").value_or("") != "ABC01234"; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 5000 && client.Request("DdeServerItem1").value_or("") != "ABC01234"; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    double startUp = MillisSince(spawned);
     ASSERT_EQ(Ask(client, "Ver_1.17"), "OK");
     ASSERT_EQ(Ask(client, "Password"), "pw");
     ASSERT_EQ(Ask(client, "Command"), "Forum");
@@ -110,10 +170,31 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
 
     double status = Time(client, "$" + "受信中"_sj, kRounds);
     double handle = Time(client, "ForumHandle", kRounds);
-    double read = Time(client, "MESRead3", kRounds);
-    double walk = Time(client, "Command", kRounds);
-    std::printf("| %d forums, %lld KiB | %.2f ms | %.2f ms | %.2f ms | %.2f ms |\n", forums, size / 1024, status,
-                handle, walk, read);
+
+    // A visit of each forum as a session makes it: entered, three libraries'
+    // dates asked, three rooms reported read, then on to the next forum. Every
+    // request changes what it writes.
+    Mean walk, forumIn, libDate, mesRead;
+    const int visits = std::min(forums, 60);
+    for (int f = 0; f < visits; ++f) {
+      ASSERT_EQ(forumIn.Ask(client, "ForumIn"), "M1,2,3,4,5,6,7,8,9,10L1,2,3,4,5,6");
+      for (int l = 1; l <= 3; ++l) libDate.Ask(client, "LIB" + std::to_string(l) + "AccessDate");
+      for (int r = 1; r <= 3; ++r) mesRead.Ask(client, "MESRead" + std::to_string(r));
+      if (f + 1 < forums) ASSERT_EQ(walk.Ask(client, "Command"), "Forum");
+    }
+
+    // The clipping-list import, each time from a freshly captured list.
+    Mean clip;
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_TRUE(platform::WriteLines(dir + "/logs/CLIP.LOG", ClipLog()));
+      clip.Ask(client, "GetClipSet");
+      ASSERT_FALSE(platform::FileExists(dir + "/logs/CLIP.LOG"));
+    }
+
+    std::printf("| %d forums, %zu KiB | %.0f ms | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %.2f ms | "
+                "%.1f ms |\n",
+                forums, bytes.size() / 1024, startUp, replace, status, handle, walk.Ms(), forumIn.Ms(), libDate.Ms(),
+                mesRead.Ms(), clip.Ms());
     std::fflush(stdout);
 
     client.Poke("DdeServerItem1", "ErrorCode 0");

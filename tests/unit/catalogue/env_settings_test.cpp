@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/settings_lists.h"
+#include "catalogue/service_lists.h"
 #include "temp_settings.h"
+#include "tests/support/replace_counter.h"
 
 namespace {
 
@@ -63,6 +65,27 @@ TEST_F(EnvSettingsTest, TheWorkingCopyHoldsTenMembersAndUpdatesByExactName) {
   EXPECT_EQ(t.Rows()[1], (catalogue::MemberRow{"u1", "N2", "p2", "m"}));
   EXPECT_EQ(t.Add("", "E", "", ""), R::Added);
   EXPECT_EQ(t.Rows().back(), (catalogue::MemberRow{"", "E", "", "Mail"}));
+}
+
+TEST_F(EnvSettingsTest, StoringTheDialogReplacesTheFileOnceAndThenNotAtAll) {
+  Members({"x", "gone"});
+  Pilots({{"A", "x"}, {"B", "gone"}});
+  catalogue::EnvSettings s = catalogue::ReadEnvSettings(Ini());
+  s.logFolder = dir_ + "/logs";
+  s.members = {{"x", "ABC01234", "pw", "Mail"}};
+  s.editor = "/usr/bin/vi";
+  auto ini = Ini();
+  {
+    testing_support::ReplaceCounter replaces(ini.Path());
+    EXPECT_TRUE(catalogue::StoreEnvSettings(ini, s, "", catalogue::ReadServiceLists(ini)));
+    EXPECT_EQ(replaces.Count(), 1);
+  }
+  EXPECT_EQ(engine::ReadList(ini, "AutoPilotList"), std::vector<std::string>{"A"});
+  EXPECT_EQ(ini.ReadString("Marvoli", "LOGFileFolder", ""), dir_ + "/logs/");
+  // The same settings once more: every value is already stored.
+  testing_support::ReplaceCounter replaces(ini.Path());
+  EXPECT_FALSE(catalogue::StoreEnvSettings(ini, s, dir_ + "/logs", catalogue::ReadServiceLists(ini)));
+  EXPECT_EQ(replaces.Count(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "catalogue/main_window_start.h"
 #include "platform/text.h"
 #include "temp_settings.h"
+#include "tests/support/replace_counter.h"
+
+#include <functional>
 
 using namespace catalogue;
 
@@ -118,4 +121,23 @@ TEST_F(StartUp, BoundsDefaultsScreenSizesAndBadNumbers) {
   EXPECT_EQ(f.height, 400);
   EXPECT_EQ(f.left, 262);
   EXPECT_EQ(f.top, 184);
+}
+
+TEST_F(StartUp, AStartAndAClosingWriteOnlyWhatChanged) {
+  auto ini = Ini();
+  const struct {
+    std::function<void()> step;
+    int replaces;
+  } cases[] = {
+      {[&] { RecordStart(ini); }, 1},  // App and Version together
+      {[&] { RecordStart(ini); }, 0},
+      {[&] { WriteMainBounds(ini, Bounds{20, 30, 350, 450}); }, 1},
+      {[&] { WriteMainBounds(ini, Bounds{20, 30, 350, 450}); }, 0},
+      {[&] { WriteMainBounds(ini, Bounds{21, 30, 350, 450}); }, 1},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    testing_support::ReplaceCounter replaces(ini.Path());
+    cases[i].step();
+    EXPECT_EQ(replaces.Count(), cases[i].replaces) << "step " << i;
+  }
 }

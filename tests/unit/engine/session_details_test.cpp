@@ -1,6 +1,7 @@
 // Detail requests and read notifications.
 #include "engine/captured_logs.h"
 #include "session_fixture.h"
+#include "tests/support/replace_counter.h"
 
 namespace sessiontest {
 namespace {
@@ -225,6 +226,39 @@ TEST_F(Details, TheClippingSlotsFollowTheImport) {
   EXPECT_EQ(Poke("ClipName1"), "B");
   EXPECT_EQ(Poke("ClipLogFile1"), "U0CLIP2");
   EXPECT_EQ(Poke("ClipLogFile2"), "U0CLIP1");
+}
+
+// Whatever a request writes reaches the file in one replace, and a value
+// already stored is not written again.
+TEST_F(Details, ARequestReplacesTheSettingsFileOnceOrNotAtAll) {
+  for (const char* room : {"MES1Access", "MES2Access", "MES3Access"}) Write("F", room, "A");
+  Write("F", "Lib1Reload", "1");
+  const struct {
+    const char* word;
+    int replaces;
+  } cases[] = {
+      {"ForumIn", 1},  // the forum's date and three rooms'
+      {"ForumIn", 0},  // the same day again: nothing new
+      {"MESRead2", 1},
+      {"LIB1AccessDate", 1},  // the reload flag and the date
+      {"ForumHandle", 0},
+  };
+  for (const auto& c : cases) {
+    testing_support::ReplaceCounter replaces(File("Marvoli.INI"));
+    Poke(c.word);
+    EXPECT_EQ(replaces.Count(), c.replaces) << c.word;
+  }
+  EXPECT_EQ(Read("F", "Lib1Reload"), "0");
+
+  // A request that fails keeps in the file what it wrote before the failure.
+  Settings({"[F]", "Kind=Forum", "AccessDate=26/12/01", "MES1Access=A", "MES2Access=Dx",
+            "MES2AccessDate=26/12/01", "MES3Access=A"});
+  testing_support::ReplaceCounter replaces(File("Marvoli.INI"));
+  std::vector<std::string> item{"ForumIn"};
+  EXPECT_THROW(engine::DispatchPoke(item, ui_), platform::ConvertError);
+  EXPECT_EQ(replaces.Count(), 1);
+  const std::string text = platform::ReadFileBytes(File("Marvoli.INI")).value_or("");
+  EXPECT_NE(text.find("\nAccessDate=26/12/21\r\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ QString QKey(const Key& k) { return QString::fromLatin1(k.section + "/" + k.key)
 
 TEST(ProfileBenchmark, DISABLED_OursAgainstQSettings) {
   testing_support::TempEnv env;
-  std::printf("| file | open + first read: ours / QSettings | warm read | write + replace |\n|---|---|---|---|\n");
+  std::printf(
+      "| file | open + first read: ours / QSettings | warm read | OpenSettings() + read | write + replace |\n"
+      "|---|---|---|---|---|\n");
   for (std::size_t size : {10u << 10, 64u << 10, 1u << 20}) {
     std::vector<Key> keys;
     std::string text = IniText(size, keys);
@@ -92,6 +94,16 @@ TEST(ProfileBenchmark, DISABLED_OursAgainstQSettings) {
       sink += q.value(QKey(k)).toString().toStdString().size();
     }
     double warmTheirs = MicrosSince(t0, reads);
+
+    // As a request reads: the settings file opened by name, then one key.
+    ASSERT_TRUE(platform::WriteFileAtomic(env.Windows() + "Marvoli.INI", text));
+    platform::OpenSettings().ReadString(probe.section, probe.key, "");
+    t0 = Clock::now();
+    for (int i = 0; i < reads; ++i) {
+      const Key& k = keys[(i * 97u) % keys.size()];
+      sink += platform::OpenSettings().ReadString(k.section, k.key, "").size();
+    }
+    double opened = MicrosSince(t0, reads);
     EXPECT_GT(sink, 0u);
 
     // A write that reaches the file before it returns.
@@ -106,7 +118,8 @@ TEST(ProfileBenchmark, DISABLED_OursAgainstQSettings) {
     }
     double writeTheirs = MicrosSince(t0, writes) / 1000;
 
-    std::printf("| %zu KiB | %.2f ms / %.2f ms | %.2f us / %.2f us | %.2f ms / %.2f ms |\n", text.size() >> 10,
-                openOurs / 1000, openTheirs / 1000, warmOurs, warmTheirs, writeOurs, writeTheirs);
+    std::printf("| %zu KiB | %.2f ms / %.2f ms | %.2f us / %.2f us | %.2f us | %.2f ms / %.2f ms |\n",
+                text.size() >> 10, openOurs / 1000, openTheirs / 1000, warmOurs, warmTheirs, opened, writeOurs,
+                writeTheirs);
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "tests/support/replace_counter.h"
 #include "tests/support/temp_env.h"
 
 using platform::ProfileFile;
@@ -640,4 +641,134 @@ TEST(Profile, AForkedChildWatchesTheFileOnItsOwn) {
               });
             }),
             0);
+}
+
+TEST(Profile, AnUpdatesCommitKeepsAKeyAnotherProgramAddedSinceTheLastRead) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "a", "0");
+  ProfileFile::Update update(ini);
+  ini.WriteString("S", "a", "1");
+  // No read in between: the Commit itself must take the file as it now is.
+  Put(ini.Path(), "[S]\r\na=0\r\nadded=yes\r\n");
+  update.Commit();
+  EXPECT_EQ(Contents(ini), "[S]\r\na=1\r\nadded=yes\r\n");
+}
+
+TEST(Profile, NestedUpdatesReachTheFileWithTheOutermostAndDropOnlyTheirOwnWrites) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "a", "0");
+  testing_support::ReplaceCounter replaces(ini.Path());
+  {
+    ProfileFile::Update outer(ini);
+    ini.WriteString("S", "a", "outer");
+    {
+      ProfileFile::Update dropped(ini);
+      ini.WriteString("S", "b", "dropped");
+      EXPECT_EQ(ini.ReadString("S", "b", ""), "dropped");
+    }
+    EXPECT_EQ(ini.ReadString("S", "b", "none"), "none");
+    EXPECT_EQ(ini.ReadString("S", "a", ""), "outer");
+    {
+      ProfileFile::Update kept(ini);
+      ini.WriteString("S", "c", "kept");
+      kept.Commit();
+    }
+    // An inner Commit leaves its writes held.
+    EXPECT_EQ(Contents(ini), "[S]\r\na=0\r\n");
+    outer.Commit();
+  }
+  EXPECT_EQ(Contents(ini), "[S]\r\na=outer\r\nc=kept\r\n");
+  EXPECT_EQ(replaces.Count(), 1);
+
+  // An outer Update that ends without Commit takes its committed inner one with it.
+  {
+    ProfileFile::Update outer(ini);
+    ProfileFile::Update inner(ini);
+    ini.WriteString("S", "d", "lost");
+    inner.Commit();
+  }
+  EXPECT_EQ(ini.ReadString("S", "d", "none"), "none");
+  EXPECT_EQ(replaces.Count(), 1);
+}
+
+TEST(Profile, AWriteOfTheValueAlreadyStoredLeavesTheFileAlone) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  Put(ini.Path(), "[S]\nk=v\nSpaced = w\n");
+  testing_support::ReplaceCounter replaces(ini.Path());
+  ini.WriteString("S", "k", "v");
+  ini.WriteString("s", "K", "v");
+  EXPECT_EQ(replaces.Count(), 0);
+  // Stored otherwise than a write would store it: written.
+  ini.WriteString("S", "Spaced", "w");
+  EXPECT_EQ(replaces.Count(), 1);
+  EXPECT_EQ(Contents(ini), "[S]\r\nk=v\r\nSpaced=w\r\n");
+}
+
+TEST(Profile, SectionsNotLookedIntoKeepTheirLinesThroughAWrite) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  // LF, CR and CR LF line ends; a header after blanks; a bracket inside a value.
+  Put(ini.Path(), "; top\n[A]\nx=1\r  [B]\r\ny=[2]\n\n[C]\rz=3");
+  ini.WriteString("C", "w", "4");
+  EXPECT_EQ(Contents(ini), "; top\r\n[A]\r\nx=1\r\n  [B]\r\ny=[2]\r\n\r\n[C]\r\nz=3\r\nw=4\r\n");
+  EXPECT_EQ(ini.ReadString("B", "y", ""), "[2]");
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "B", "C"}));
+  ini.WriteString("A", "x", "5");
+  EXPECT_EQ(Contents(ini), "; top\r\n[A]\r\nx=5\r\n  [B]\r\ny=[2]\r\n\r\n[C]\r\nz=3\r\nw=4\r\n");
+  EXPECT_EQ(ini.ReadKeys({"A", "C", "None"}, {"x", "w", "missing"}),
+            (std::vector<std::optional<std::string>>{"5", std::nullopt, std::nullopt, std::nullopt, "4", std::nullopt,
+                                                     std::nullopt, std::nullopt, std::nullopt}));
+  // Sections copied whole by the last write still find their lines.
+  ini.WriteString("B", "y2", "6");
+  ini.EraseSection("A");
+  EXPECT_EQ(Contents(ini), "; top\r\n  [B]\r\ny=[2]\r\ny2=6\r\n\r\n[C]\r\nz=3\r\nw=4\r\n");
+  EXPECT_EQ(ini.ReadKeys({"B", "C"}, {"y", "z"}),
+            (std::vector<std::optional<std::string>>{"[2]", std::nullopt, std::nullopt, "3"}));
+}
+
+TEST(Profile, ASettingsFileThatIsALinkIsWrittenAtItsTargetAndCheckedByItsChangeTime) {
+  testing_support::TempEnv env;
+  ASSERT_TRUE(platform::ForceDirectories(env.Root() + "/dots"));
+  const std::string target = env.Root() + "/dots/Marvoli.INI";
+  const std::string link = env.Windows() + "Marvoli.INI";
+  ASSERT_EQ(::symlink("../dots/Marvoli.INI", link.c_str()), 0);
+  Put(target, "[S]\r\nk=old\r\n");
+  // Long settled, so only the stamp tells versions apart.
+  timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), old, 0), 0);
+  ProfileFile ini = platform::OpenSettings();
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "old");
+  // Another program's rewrite of the same size that puts the old time back.
+  RewriteInPlace(target, "[S]\r\nk=new\r\n");
+  ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), old, 0), 0);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+
+  ini.WriteString("S", "k", "mine");
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(platform::ReadFileBytes(target).value_or(""), "[S]\r\nk=mine\r\n");
+  EXPECT_EQ(ProfileFile(link).ReadString("S", "k", ""), "mine");
+}
+
+TEST(Profile, OurTemporaryFilesLeftByAKilledWriteGoWhenTheFileIsNextOpened) {
+  testing_support::TempEnv env;
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dir = env.Windows();
+  const std::string stale = dir + ".Marvoli.INI." + std::to_string(gone) + ".tmp-AbC123";
+  const std::vector<std::string> kept = {
+      dir + ".Marvoli.INI." + std::to_string(getppid()) + ".tmp-AbC123",  // a writer still running
+      dir + ".Other.INI." + std::to_string(gone) + ".tmp-AbC123",          // another file's
+      dir + ".tmp-AbC123",                                                  // not named after any file
+      dir + ".Marvoli.INI." + std::to_string(gone) + ".tmp-AbC1234"};       // not of our making
+  for (const std::string& p : kept) Put(p, "[S]\r\n");
+  Put(stale, "[S]\r\n");
+  ProfileFile ini = platform::OpenSettings();
+  EXPECT_FALSE(platform::FileExists(stale));
+  for (const std::string& p : kept) EXPECT_TRUE(platform::FileExists(p)) << p;
 }

@@ -1,0 +1,126 @@
+#pragma once
+// The text of a profile (INI) file as the profile service reads it: lines
+// grouped by section, names compared ignoring case, values cut and unquoted;
+// edited in place and joined back into the file's bytes. For profile.cpp and
+// the parts beside it only.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace platform::profile_detail {
+
+constexpr std::size_t kNameMax = 127;
+constexpr std::size_t kValueMax = 255;
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using platform::Trim;
+using platform::TrimView;
+// A section or key name cut to 127 bytes.
+std::string CutName(const std::string& name);
+
+// Integer as the profile service reads it: decimal with an optional sign, or
+// "0x" hexadecimal; anything else is not a whole number.
+bool ParseProfileInteger(const std::string& text, long long& out);
+
+enum class Kind : unsigned char { Other, Header, Key };
+
+// One line: where its text is, what it is and where its name lies in it.
+struct Rec {
+  std::uint32_t off = 0, len = 0;
+  std::uint32_t nameOff = 0, nameLen = 0;
+  Kind kind = Kind::Other;
+  bool added = false;  // in the texts changed since the last read or write
+};
+
+// Names by hash, in file order within one hash.
+using NameIndex = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
+
+struct Section {
+  std::uint32_t header = 0;          // line id
+  // Until the first look inside, the body is only where its bytes lie in the
+  // file's text: a file is read for a few sections at a time.
+  bool parsed = false;
+  std::uint32_t begin = 0, end = 0;
+  std::vector<std::uint32_t> body;   // line ids up to the next header
+  NameIndex keys;                    // key lines by name
+};
+
+// The file as lines grouped by section, in file order. Line texts stay in the
+// file's bytes as read or last written; a changed line's new text is kept
+// beside them until the next write gathers both.
+class Doc {
+ public:
+  const std::string& Text() const { return text_; }
+
+  // Only the section headers are looked at here; a section's lines are
+  // classified and indexed at the first look inside it.
+  void Parse(std::string bytes);
+
+  std::string_view Line(std::uint32_t id) const {
+    const Rec& r = recs_[id];
+    return std::string_view(r.added ? added_ : text_).substr(r.off, r.len);
+  }
+  std::string_view Name(std::uint32_t id) const { return Line(id).substr(recs_[id].nameOff, recs_[id].nameLen); }
+  Kind KindOf(std::uint32_t id) const { return recs_[id].kind; }
+
+  const std::vector<Section>& Sections() const { return sections_; }
+  Section* Find(std::string_view section);
+  const std::uint32_t* FindKey(Section& s, std::string_view key);
+  // The section's lines up to the next header.
+  const std::vector<std::uint32_t>& Body(Section& s) {
+    Open(s);
+    return s.body;
+  }
+
+  // A new line of text; its id.
+  std::uint32_t NewLine(std::string_view text);
+  // The line takes a new text of the same kind and name.
+  void SetLine(std::uint32_t id, std::string_view text);
+
+  std::string_view LastLine();
+  void AppendLine(std::uint32_t id);
+  void AppendSection(std::uint32_t header);
+  // A new key goes after the section's last key, before any blank or comment
+  // lines that end it.
+  void InsertKey(Section& s, std::uint32_t id);
+  void AddKey(Section& s, std::uint32_t id);
+  Section& LastSection() { return sections_.back(); }
+
+  // Every section of the name; false when there was none.
+  bool Erase(std::string_view section);
+
+  // The file's new text; the lines then refer to it alone.
+  const std::string& Join();
+
+ private:
+  std::uint32_t AddRec(std::size_t at, std::size_t len);
+
+  void Open(Section& s);
+
+  void AddLine(Section& s, std::uint32_t id, bool keepSorted);
+
+  std::string text_;
+  std::string added_;
+  std::vector<Rec> recs_;
+  std::vector<std::uint32_t> preamble_;
+  std::vector<Section> sections_;
+  NameIndex index_;  // sections by name
+};
+
+// The change a write makes to the parsed form; false when the file already
+// holds the key with that value, written so.
+bool ApplyWrite(Doc& doc, const std::string& sec, const std::string& k, const std::string& stored);
+
+// The value of a key line as a reader gets it.
+std::string ValueOf(std::string_view line);
+// What the reader gives back as written: trimming and one pair of enclosing
+// quotes would change a value with blanks at either end or enclosing quotes,
+// so such a value gets one more pair.
+std::string StoredValue(const std::string& value);
+
+}  // namespace platform::profile_detail
