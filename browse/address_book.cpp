@@ -142,7 +142,7 @@ std::string AddressRowText(const AddressEntry& e) {
 
 void AddressBook::Load(const std::string& book) {
   const std::string path = AddressBookPath(book);
-  const std::string logFolder = platform::OpenSettings().ReadString("Marvoli", "LogFileFolder", "");
+  const std::string logFolder = platform::OpenSettings().ReadString(platform::kMarvoliSection, "LogFileFolder", "");
   ParsedBook parsed;
   if (platform::FileExists(path)) {
     const std::optional<std::string> bytes = platform::ReadFileBytes(platform::ResolvePath(path));

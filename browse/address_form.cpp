@@ -603,9 +603,9 @@ void TAddressForm::HandleListDblClick() {
   if (!ExactlyOneRow(row)) return;
   const platform::ProfileFile ini = platform::OpenSettings();
   const std::optional<std::string> path = browse::ProfilePath(
-      ini.ReadString("Marvoli", "LogFileFolder", ""), Book.Page().entries[static_cast<std::size_t>(row)].address);
+      ini.ReadString(platform::kMarvoliSection, "LogFileFolder", ""), Book.Page().entries[static_cast<std::size_t>(row)].address);
   if (!path || !platform::FileExists(*path)) return platform::Beep(platform::BeepKind::Default);
-  platform::RunProgram(ini.ReadString("Marvoli", "Editor", ""), {platform::ResolvePath(*path)}, "",
+  platform::RunProgram(ini.ReadString(platform::kMarvoliSection, "Editor", ""), {platform::ResolvePath(*path)}, "",
                        platform::ShowCommand::Normal);
 }
 

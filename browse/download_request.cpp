@@ -52,7 +52,7 @@ std::string ProposedDownName(const std::string& description) {
 
 DownNameCheck CheckDownFileName(std::string& name, const AskDownName& ask, bool& replace) {
   replace = false;
-  const std::string folder = platform::OpenSettings().ReadString("Marvoli", "DownloadFileFolder", "");
+  const std::string folder = platform::OpenSettings().ReadString(platform::kMarvoliSection, "DownloadFileFolder", "");
   const std::string f = folder + name;
   if (IsBareFileName(name) && platform::FileExists(f)) {
     switch (platform::MessageBox(platform::MsgKind::Warning, platform::MsgButtons::YesNoCancel,
@@ -107,7 +107,7 @@ DownResult MakeDownPad(const DownRequest& request, const AskDownName& ask) {
   }
   // Only now that the request is written may the old file go.
   if (replace) {
-    const std::string f = platform::OpenSettings().ReadString("Marvoli", "DownloadFileFolder", "") + name;
+    const std::string f = platform::OpenSettings().ReadString(platform::kMarvoliSection, "DownloadFileFolder", "") + name;
     if (!platform::DeleteFile(f)) platform::Warn(Format("%s を削除できません"_sj, name));
   }
   platform::Inform("PADファイルを作成しました"_sj);

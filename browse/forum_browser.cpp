@@ -6,6 +6,7 @@
 #include "engine/reservation_queue.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 namespace browse {
@@ -120,8 +121,8 @@ std::optional<BrowserContent> ReadBrowserContent(const platform::ProfileFile& in
 }
 
 std::string RoomProgram(const platform::ProfileFile& ini, bool editCommand) {
-  const std::string browser = ini.ReadString("Marvoli", "Browser", "");
-  if (browser.empty() || editCommand) return ini.ReadString("Marvoli", "Editor", "");
+  const std::string browser = ini.ReadString(platform::kMarvoliSection, "Browser", "");
+  if (browser.empty() || editCommand) return ini.ReadString(platform::kMarvoliSection, "Editor", "");
   return browser;
 }
 
@@ -140,14 +141,14 @@ void MarkLibraryRead(platform::ProfileFile& ini, const std::string& service, int
 }
 
 LibraryOpener LibraryOpenerOf(const platform::ProfileFile& ini) {
-  if (ini.ReadBool("Marvoli", "InportLibViewer", true)) return LibraryOpener::Viewer;
-  if (ini.ReadBool("Marvoli", "LIBEXPL", false)) return LibraryOpener::Explorer;
-  if (ini.ReadBool("Marvoli", "ExportLibViewer", false)) return LibraryOpener::OutsideViewer;
+  if (ini.ReadBool(platform::kMarvoliSection, "InportLibViewer", true)) return LibraryOpener::Viewer;
+  if (ini.ReadBool(platform::kMarvoliSection, "LIBEXPL", false)) return LibraryOpener::Explorer;
+  if (ini.ReadBool(platform::kMarvoliSection, "ExportLibViewer", false)) return LibraryOpener::OutsideViewer;
   return LibraryOpener::None;
 }
 
 std::string LibExplorerOptFile(const platform::ProfileFile& ini) {
-  const std::string viewer = ini.ReadString("Marvoli", "LIBViewer", "");
+  const std::string viewer = ini.ReadString(platform::kMarvoliSection, "LIBViewer", "");
   return viewer.empty() ? std::string() : platform::ChangeFileExt(viewer, ".OPT");
 }
 

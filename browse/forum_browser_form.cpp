@@ -538,7 +538,7 @@ void TForumInspectForm::LibListDblClick(QObject* sender) {
   const std::string listing = platform::ResolvePath(engine::LibLogFile(engine::ForumFormLogBase(ini, serviceName_), n));
   if (!platform::FileExists(listing)) return;
   if (IsEditCommand(sender)) {
-    const std::string editor = ini.ReadString("Marvoli", "Editor", "");
+    const std::string editor = ini.ReadString(platform::kMarvoliSection, "Editor", "");
     if (editor.empty()) {
       platform::Warn(catalogue::NoEditorWarning());
       return;
@@ -547,7 +547,7 @@ void TForumInspectForm::LibListDblClick(QObject* sender) {
     return;
   }
   bool opened = false;
-  const std::string viewer = ini.ReadString("Marvoli", "LIBViewer", "");
+  const std::string viewer = ini.ReadString(platform::kMarvoliSection, "LIBViewer", "");
   switch (browse::LibraryOpenerOf(ini)) {
     case browse::LibraryOpener::Viewer:
       // A listing the viewer cannot read raises its error: nothing is marked.

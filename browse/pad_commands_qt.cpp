@@ -10,6 +10,7 @@
 #include "engine/pad_analyser.h"
 #include "engine/pad_file.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 
 namespace browse {
 
@@ -37,7 +38,7 @@ void PADAnalClick(TDravel& main) {
   TPADAnalysis window(&main);
   const std::string path = engine::PadFilePath();
   if (platform::FileExists(path)) {
-    const engine::PadAnalysis analysis = engine::AnalyzePADFile("Marvoli", path);
+    const engine::PadAnalysis analysis = engine::AnalyzePADFile(platform::kMarvoliSection, path);
     window.ShowAnalysis(analysis.commandLines, analysis.displayLines);
   }
   window.exec();

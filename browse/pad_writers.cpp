@@ -14,6 +14,7 @@
 #include "engine/session_lock.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 #ifndef MARVOLI_AUTHOR_MEMBER_ID
@@ -77,7 +78,7 @@ bool AreMemberIds(const std::string& to) {
 
 PadBlock CheckedPadBlock(std::vector<std::string> lines) {
   std::vector<std::string> text = lines;
-  const engine::PadAnalysis a = engine::AnalyzePADLines("Marvoli", text);
+  const engine::PadAnalysis a = engine::AnalyzePADLines(platform::kMarvoliSection, text);
   for (std::size_t i = 0; i < a.displayLines.size(); ++i) {
     const std::string& l = a.displayLines[i];
     if (l.rfind("ERROR", 0) != 0) continue;
@@ -206,7 +207,7 @@ PadMakeResult AcceptPadMake(const PadMakeInput& in, const std::vector<std::strin
 std::vector<std::string> LoadSignatureLines(int page) {
   const platform::ProfileFile ini = platform::OpenSettings();
   const std::string n = ini.ReadString("PadMake", "Page" + platform::IntToStr(page) + "Sign", "0");
-  const std::string name = ini.ReadString("Marvoli", "UploadFileFolder", "") + "Sign" + n + ".TXT";
+  const std::string name = ini.ReadString(platform::kMarvoliSection, "UploadFileFolder", "") + "Sign" + n + ".TXT";
   return platform::ReadLines(name).value_or(std::vector<std::string>{});
 }
 
@@ -217,7 +218,7 @@ bool RefusedDuringSession() {
 }
 
 bool RefusedWithoutEditor() {
-  if (!platform::OpenSettings().ReadString("Marvoli", "Editor", "").empty()) return false;
+  if (!platform::OpenSettings().ReadString(platform::kMarvoliSection, "Editor", "").empty()) return false;
   platform::Warn("エディタが設定されていません"_sj);  // as the profile and signature edits say it
   return true;
 }

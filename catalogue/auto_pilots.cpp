@@ -113,11 +113,11 @@ void SetPilotMark(const std::string& name, bool marked) {
   ini.WriteString(PilotSection(name), "Menu", YesNo(marked));
 }
 
-int PilotMenuCount() { return static_cast<int>(platform::OpenSettings().ReadInteger("Marvoli", "PilotMenuCount", 0)); }
+int PilotMenuCount() { return static_cast<int>(platform::OpenSettings().ReadInteger(platform::kMarvoliSection, "PilotMenuCount", 0)); }
 
 void SetPilotMenuCount(int count) {
   platform::ProfileFile ini = platform::OpenSettings();
-  ini.WriteInteger("Marvoli", "PilotMenuCount", count);
+  ini.WriteInteger(platform::kMarvoliSection, "PilotMenuCount", count);
 }
 
 MarkPress PressPilotMark(const std::string& name, bool rowMarked) {
@@ -145,7 +145,7 @@ void DeletePilot(const std::string& name) {
   platform::ProfileFile ini = platform::OpenSettings();
   platform::ProfileFile::Update update(ini);
   if (Yes(ini, name, "Menu", "no"))
-    ini.WriteInteger("Marvoli", "PilotMenuCount", ini.ReadInteger("Marvoli", "PilotMenuCount", 0) - 1);
+    ini.WriteInteger(platform::kMarvoliSection, "PilotMenuCount", ini.ReadInteger(platform::kMarvoliSection, "PilotMenuCount", 0) - 1);
   ini.EraseSection(PilotSection(name));
   update.Commit();
 }

@@ -168,7 +168,7 @@ std::vector<std::string> LogNames(const std::vector<ClipFolder>& folders, const 
 
 ClipImportResult ImportClipLog(const std::string& user) {
   platform::ProfileFile ini = platform::OpenSettings();
-  const std::string logFolder = ini.ReadString("Marvoli", "LogFileFolder", "");
+  const std::string logFolder = ini.ReadString(platform::kMarvoliSection, "LogFileFolder", "");
   const std::string path = logFolder + "CLIP.LOG";
   auto lines = platform::ReadLines(path);
   if (!lines) throw platform::Error("ファイル "_sj + path + " を開けません"_sj);

@@ -10,20 +10,21 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 namespace catalogue {
 
 namespace {
 
-const char* const kSection = "Marvoli";
+using platform::kMarvoliSection;
 
 bool YesKey(const platform::ProfileFile& ini, const char* key, const char* def) {
-  return ini.ReadString(kSection, key, def) == "yes";
+  return ini.ReadString(kMarvoliSection, key, def) == "yes";
 }
 
 void WriteYes(platform::ProfileFile& ini, const char* key, bool yes) {
-  ini.WriteString(kSection, key, yes ? "yes" : "no");
+  ini.WriteString(kMarvoliSection, key, yes ? "yes" : "no");
 }
 
 bool OneKey(const platform::ProfileFile& ini, const char* section, const char* key, long long def) {
@@ -100,7 +101,7 @@ std::string DisplayKey(int scheme, DisplayValue value) {
 
 long long ReadDisplayValue(const platform::ProfileFile& ini, int scheme, DisplayValue value) {
   const char* const defaults[] = {"-6", "9", "0"};
-  return ReadStrictInteger(ini, kSection, DisplayKey(scheme, value), defaults[static_cast<int>(value)]);
+  return ReadStrictInteger(ini, kMarvoliSection, DisplayKey(scheme, value), defaults[static_cast<int>(value)]);
 }
 
 DisplaySchemes LoadDisplayColors(const platform::ProfileFile& ini) {
@@ -115,18 +116,18 @@ DisplaySchemes LoadDisplayColors(const platform::ProfileFile& ini) {
 
 void SaveDisplayColors(platform::ProfileFile& ini, const DisplaySchemes& schemes) {
   for (int i = 0; i < 2; ++i) {
-    ini.WriteString(kSection, DisplayKey(i, DisplayValue::Background), platform::IntToStr(schemes[i].background));
-    ini.WriteString(kSection, DisplayKey(i, DisplayValue::FontSize), platform::IntToStr(schemes[i].fontSize));
-    ini.WriteString(kSection, DisplayKey(i, DisplayValue::FontColor), platform::IntToStr(schemes[i].fontColor));
+    ini.WriteString(kMarvoliSection, DisplayKey(i, DisplayValue::Background), platform::IntToStr(schemes[i].background));
+    ini.WriteString(kMarvoliSection, DisplayKey(i, DisplayValue::FontSize), platform::IntToStr(schemes[i].fontSize));
+    ini.WriteString(kMarvoliSection, DisplayKey(i, DisplayValue::FontColor), platform::IntToStr(schemes[i].fontColor));
   }
 }
 
 EnvSettings ReadEnvSettings(const platform::ProfileFile& ini) {
   EnvSettings s;
-  s.logFolder = ini.ReadString(kSection, "LogFileFolder", "");
-  s.uploadFolder = ini.ReadString(kSection, "UploadFileFolder", "");
-  s.downloadFolder = ini.ReadString(kSection, "DownloadFileFolder", "");
-  s.padFile = ini.ReadString(kSection, "PADFile", "");
+  s.logFolder = ini.ReadString(kMarvoliSection, "LogFileFolder", "");
+  s.uploadFolder = ini.ReadString(kMarvoliSection, "UploadFileFolder", "");
+  s.downloadFolder = ini.ReadString(kMarvoliSection, "DownloadFileFolder", "");
+  s.padFile = ini.ReadString(kMarvoliSection, "PADFile", "");
   if (s.padFile.empty()) s.padFile = "PAD.";
   const long long count = std::min<long long>(ini.ReadInteger("IDList", "Count", 0), kMaxMembers);
   for (long long i = 0; i < count; ++i) {
@@ -136,17 +137,17 @@ EnvSettings ReadEnvSettings(const platform::ProfileFile& ini) {
         engine::UnscramblePassword(engine::UnescapeIniValue(ini.ReadString("IDList", "Password" + n, ""))),
         ini.ReadString("IDList", "Mail" + n, "Mail")});
   }
-  s.hideTerm = ini.ReadString(kSection, "HideTerm", "");
-  s.browser = ini.ReadString(kSection, "Browser", "");
-  s.libViewer = ini.ReadString(kSection, "LIBViewer", "");
-  s.editor = ini.ReadString(kSection, "Editor", "");
-  s.inportLibViewer = OneKey(ini, kSection, "InportLibViewer", 1);
-  s.libExpl = OneKey(ini, kSection, "LIBEXPL", 0);
-  s.exportLibViewer = OneKey(ini, kSection, "ExportLibViewer", 0);
+  s.hideTerm = ini.ReadString(kMarvoliSection, "HideTerm", "");
+  s.browser = ini.ReadString(kMarvoliSection, "Browser", "");
+  s.libViewer = ini.ReadString(kMarvoliSection, "LIBViewer", "");
+  s.editor = ini.ReadString(kMarvoliSection, "Editor", "");
+  s.inportLibViewer = OneKey(ini, kMarvoliSection, "InportLibViewer", 1);
+  s.libExpl = OneKey(ini, kMarvoliSection, "LIBEXPL", 0);
+  s.exportLibViewer = OneKey(ini, kMarvoliSection, "ExportLibViewer", 0);
   s.padAnalDisp = YesKey(ini, "PADAnalDisp", "yes");
-  s.mainCol = platform::IntToStr(ini.ReadInteger(kSection, "MainCol", 1));
+  s.mainCol = platform::IntToStr(ini.ReadInteger(kMarvoliSection, "MainCol", 1));
   // Values other than 0 and 1 leave the default choice.
-  s.hideMinimized = ini.ReadInteger(kSection, "HideTermExec", 0) == 1;
+  s.hideMinimized = ini.ReadInteger(kMarvoliSection, "HideTermExec", 0) == 1;
   s.mailDelete = YesKey(ini, "MailDelete", "no");
   s.toolBar = YesKey(ini, "ToolBar", "yes");
   s.statusPanel = YesKey(ini, "StatusPanel", "yes");
@@ -196,10 +197,10 @@ bool StoreEnvSettings(platform::ProfileFile& ini, const EnvSettings& s, const st
   // The keys below in one replace; the folders above come first, since a crash
   // between the two leaves only empty folders behind.
   platform::ProfileFile::Update update(ini);
-  ini.WriteString(kSection, "LOGFileFolder", logFolder);
-  ini.WriteString(kSection, "UploadFileFolder", platform::WithSlash(s.uploadFolder));
-  ini.WriteString(kSection, "DownloadFileFolder", platform::WithSlash(s.downloadFolder));
-  ini.WriteString(kSection, "PADFile", s.padFile);
+  ini.WriteString(kMarvoliSection, "LOGFileFolder", logFolder);
+  ini.WriteString(kMarvoliSection, "UploadFileFolder", platform::WithSlash(s.uploadFolder));
+  ini.WriteString(kMarvoliSection, "DownloadFileFolder", platform::WithSlash(s.downloadFolder));
+  ini.WriteString(kMarvoliSection, "PADFile", s.padFile);
 
   const long long oldCount = ini.ReadInteger("IDList", "Count", 0);
   const long long count = static_cast<long long>(s.members.size());
@@ -217,16 +218,16 @@ bool StoreEnvSettings(platform::ProfileFile& ini, const EnvSettings& s, const st
   for (long long i = count; i < oldCount; ++i) ini.WriteString("IDList", "Password" + platform::IntToStr(i), "");
   const bool pruned = PrunePilotsOfGoneMembers(ini);
 
-  ini.WriteString(kSection, "HideTerm", s.hideTerm);
-  ini.WriteString(kSection, "Browser", s.browser);
-  ini.WriteString(kSection, "LIBViewer", s.libViewer);
-  WriteOne(ini, kSection, "InportLibViewer", s.inportLibViewer);
-  WriteOne(ini, kSection, "LIBEXPL", s.libExpl);
-  WriteOne(ini, kSection, "ExportLibViewer", s.exportLibViewer);
-  ini.WriteString(kSection, "Editor", s.editor);
+  ini.WriteString(kMarvoliSection, "HideTerm", s.hideTerm);
+  ini.WriteString(kMarvoliSection, "Browser", s.browser);
+  ini.WriteString(kMarvoliSection, "LIBViewer", s.libViewer);
+  WriteOne(ini, kMarvoliSection, "InportLibViewer", s.inportLibViewer);
+  WriteOne(ini, kMarvoliSection, "LIBEXPL", s.libExpl);
+  WriteOne(ini, kMarvoliSection, "ExportLibViewer", s.exportLibViewer);
+  ini.WriteString(kMarvoliSection, "Editor", s.editor);
   WriteYes(ini, "PADAnalDisp", s.padAnalDisp);
-  ini.WriteInteger(kSection, "MainCol", platform::StrToInt(s.mainCol));
-  ini.WriteInteger(kSection, "HideTermExec", s.hideMinimized ? 1 : 0);
+  ini.WriteInteger(kMarvoliSection, "MainCol", platform::StrToInt(s.mainCol));
+  ini.WriteInteger(kMarvoliSection, "HideTermExec", s.hideMinimized ? 1 : 0);
   WriteYes(ini, "MailDelete", s.mailDelete);
   WriteYes(ini, "ToolBar", s.toolBar);
   WriteYes(ini, "StatusPanel", s.statusPanel);

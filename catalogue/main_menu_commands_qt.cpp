@@ -23,7 +23,7 @@ std::function<void(QDialog&)> ExecDialog = [](QDialog& d) { d.exec(); };
 
 namespace {
 
-std::string Setting(const char* key) { return platform::OpenSettings().ReadString("Marvoli", key, ""); }
+std::string Setting(const char* key) { return platform::OpenSettings().ReadString(platform::kMarvoliSection, key, ""); }
 
 // The editor set in the settings, or "" after the warning when none is.
 std::string EditorOrWarn() {
@@ -81,7 +81,7 @@ void TDravel::KE1Click() {
   RebuildPilotMenu();
   ExplorerButton->setVisible(s.libExpl);
   ExplorerMenu->setVisible(s.libExpl);
-  const int columns = static_cast<int>(platform::OpenSettings().ReadInteger("Marvoli", "MainCol", 1));
+  const int columns = static_cast<int>(platform::OpenSettings().ReadInteger(platform::kMarvoliSection, "MainCol", 1));
   for (int page = 0; page < catalogue::kPageCount; ++page) List(page)->SetColumns(columns);
   ToolBarPanel->setVisible(s.toolBar);
   StatusPanel->setVisible(s.statusPanel);

@@ -391,7 +391,7 @@ void TDravel::FormCreate() {
     catalogue::FirstRun() = r.firstRun;
     catalogue::VersionChanged() = r.versionChanged;
   }
-  const bool opening = platform::OpenSettings().ReadString("Marvoli", "Opening", "yes") == "yes";
+  const bool opening = platform::OpenSettings().ReadString(platform::kMarvoliSection, "Opening", "yes") == "yes";
   TOpeningForm* splash = nullptr;
   if (opening) {
     splash = new TOpeningForm;
@@ -405,16 +405,16 @@ void TDravel::FormCreate() {
     setWindowTitle(u"Marvoli!! for Windows"_s);
     resources::Marks().Make(platform::WindowColor());
     platform::ProfileFile ini = platform::OpenSettings();
-    int columns = static_cast<int>(ini.ReadInteger("Marvoli", "MainCol", 1));
+    int columns = static_cast<int>(ini.ReadInteger(platform::kMarvoliSection, "MainCol", 1));
     for (ServiceListBox* l : lists_) l->SetColumns(columns);
-    ToolBarPanel->setVisible(ini.ReadString("Marvoli", "ToolBar", "yes") == "yes");
-    StatusPanel->setVisible(ini.ReadString("Marvoli", "StatusPanel", "yes") == "yes");
+    ToolBarPanel->setVisible(ini.ReadString(platform::kMarvoliSection, "ToolBar", "yes") == "yes");
+    StatusPanel->setVisible(ini.ReadString(platform::kMarvoliSection, "StatusPanel", "yes") == "yes");
     LoadServiceLists();
     BuildPilotMenu();
     PhoneStatusLabel->setText(u"アイドル中"_s);
     TermStatusLabel->setText(QString());
     if (opening) TOpeningForm::Wait();
-    bool explorer = platform::OpenSettings().ReadBool("Marvoli", "LIBEXPL", false);
+    bool explorer = platform::OpenSettings().ReadBool(platform::kMarvoliSection, "LIBEXPL", false);
     ExplorerButton->setVisible(explorer);
     ExplorerMenu->setVisible(explorer);
     RestoreMainBounds();

@@ -3,6 +3,7 @@
 #include "engine/settings_lists.h"
 #include "engine/window_bounds.h"
 #include "platform/clock.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 namespace catalogue {
@@ -25,25 +26,25 @@ bool& FirstActivation() {
 StartRecord RecordStart(platform::ProfileFile& ini) {
   StartRecord r;
   platform::ProfileFile::Update update(ini);
-  if (ini.ReadString("Marvoli", "App", "").empty()) {
-    ini.WriteString("Marvoli", "App", platform::TodayText());
+  if (ini.ReadString(platform::kMarvoliSection, "App", "").empty()) {
+    ini.WriteString(platform::kMarvoliSection, "App", platform::TodayText());
     r.firstRun = true;
   }
-  r.versionChanged = ini.ReadString("Marvoli", "Version", "1.00") != kProgramVersion;
+  r.versionChanged = ini.ReadString(platform::kMarvoliSection, "Version", "1.00") != kProgramVersion;
   // (A version already stored is not written again.)
-  ini.WriteString("Marvoli", "Version", kProgramVersion);
+  ini.WriteString(platform::kMarvoliSection, "Version", kProgramVersion);
   update.Commit();
   return r;
 }
 
 Bounds ReadMainBounds(const platform::ProfileFile& ini, int screenWidth, int screenHeight) {
-  Bounds b = engine::ReadWindowBounds(ini, "Marvoli", Bounds{10, 10, 300, 500});
+  Bounds b = engine::ReadWindowBounds(ini, platform::kMarvoliSection, Bounds{10, 10, 300, 500});
   if (b.height == screenHeight) b.height -= 10;
   if (b.width == screenWidth) b.width -= 10;
   return b;
 }
 
-void WriteMainBounds(platform::ProfileFile& ini, const Bounds& b) { engine::WriteWindowBounds(ini, "Marvoli", b); }
+void WriteMainBounds(platform::ProfileFile& ini, const Bounds& b) { engine::WriteWindowBounds(ini, platform::kMarvoliSection, b); }
 
 Bounds FirstRunBounds(int screenWidth, int screenHeight) {
   Bounds b;

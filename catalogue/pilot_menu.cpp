@@ -9,7 +9,7 @@ PilotMenu ReadPilotMenu() {
   platform::ProfileFile ini = platform::OpenSettings();
   PilotMenu menu;
   // A count of 0 hides the menu whatever the marks say; the next mark press corrects it.
-  if (ini.ReadInteger("Marvoli", "PilotMenuCount", 0) <= 0) return menu;
+  if (ini.ReadInteger(platform::kMarvoliSection, "PilotMenuCount", 0) <= 0) return menu;
   menu.shown = true;
   for (const std::string& name : engine::ReadList(ini, "AutoPilotList"))
     if (ini.ReadString("AutoPilot_" + name, "Menu", "no") == "yes") menu.names.push_back(name);

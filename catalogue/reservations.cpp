@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kProfileLineBytes = 80;
 constexpr std::size_t kProfileLines = 100;
 
-std::string UploadFolder() { return platform::OpenSettings().ReadString("Marvoli", "UploadFileFolder", ""); }
+std::string UploadFolder() { return platform::OpenSettings().ReadString(platform::kMarvoliSection, "UploadFileFolder", ""); }
 
 }  // namespace
 

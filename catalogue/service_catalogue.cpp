@@ -12,6 +12,7 @@
 #include "engine/settings_lists.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 namespace catalogue {
@@ -158,7 +159,7 @@ void WriteGeneralKeys(platform::ProfileFile& ini, const std::string& s, const Ge
   }
 }
 
-std::string LogFileFolder(const platform::ProfileFile& ini) { return ini.ReadString("Marvoli", "LogFileFolder", ""); }
+std::string LogFileFolder(const platform::ProfileFile& ini) { return ini.ReadString(platform::kMarvoliSection, "LogFileFolder", ""); }
 
 void MakeForumFolder(const platform::ProfileFile& ini, const std::string& logBase) {
   const std::string folder = LogFileFolder(ini) + logBase;

@@ -3,6 +3,7 @@
 #include "engine/catalog.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 namespace catalogue {
@@ -45,12 +46,12 @@ OpenLogPlan PlanGeneralLog(const platform::ProfileFile& ini, const std::string& 
   if (ini.ReadString(name, "Service", "") == "その他のサービス"_sj)
     plan.log = ini.ReadString(name, "LogFile", "");
   else
-    plan.log = ini.ReadString("Marvoli", "LogFileFolder", "") + ini.ReadString(name, "LogFile", "");
-  std::string browser = ini.ReadString("Marvoli", "Browser", "");
+    plan.log = ini.ReadString(platform::kMarvoliSection, "LogFileFolder", "") + ini.ReadString(name, "LogFile", "");
+  std::string browser = ini.ReadString(platform::kMarvoliSection, "Browser", "");
   if (!browser.empty() && senderTag == 0) {
     plan.program = browser;
   } else {
-    plan.program = ini.ReadString("Marvoli", "Editor", "");
+    plan.program = ini.ReadString(platform::kMarvoliSection, "Editor", "");
     if (plan.program.empty()) {
       plan.action = OpenLogPlan::WarnNoEditor;
       return plan;
@@ -62,8 +63,8 @@ OpenLogPlan PlanGeneralLog(const platform::ProfileFile& ini, const std::string& 
 
 OpenLogPlan PlanHPLog(const platform::ProfileFile& ini, const std::string& name, int senderTag) {
   OpenLogPlan plan;
-  std::string browser = ini.ReadString("Marvoli", "Browser", "");
-  plan.program = !browser.empty() && senderTag == 0 ? browser : ini.ReadString("Marvoli", "Editor", "");
+  std::string browser = ini.ReadString(platform::kMarvoliSection, "Browser", "");
+  plan.program = !browser.empty() && senderTag == 0 ? browser : ini.ReadString(platform::kMarvoliSection, "Editor", "");
   plan.log = ini.ReadString(name, "FolderName", "") + ini.ReadString(name, "LogFileName", "");
   plan.action = OpenLogPlan::Run;
   return plan;

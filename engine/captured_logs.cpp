@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/errors.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ const std::string& CheckedNamePart(const std::string& name) {
 namespace {
 
 std::string LogFileFolder(const platform::ProfileFile& ini) {
-  return ini.ReadString("Marvoli", "LogFileFolder", "");
+  return ini.ReadString(platform::kMarvoliSection, "LogFileFolder", "");
 }
 
 std::string Suffix(int n, char low, char high) {

@@ -28,7 +28,7 @@ int LastByte(int fd, off_t size) {
 std::string PadFilePath() { return PadFilePath(platform::OpenSettings()); }
 
 std::string PadFilePath(const platform::ProfileFile& ini) {
-  return ini.ReadString("Marvoli", "UploadFileFolder", "") + ini.ReadString("Marvoli", "PADFile", "");
+  return ini.ReadString(platform::kMarvoliSection, "UploadFileFolder", "") + ini.ReadString(platform::kMarvoliSection, "PADFile", "");
 }
 
 PadAppend AppendPadBlock(const std::vector<std::string>& lines) { return AppendPadBlockTo(PadFilePath(), lines); }
@@ -72,7 +72,7 @@ PadAppend AppendPadBlockTo(const std::string& path, const std::vector<std::strin
 }
 
 void OpenPadFileInEditor() {
-  const std::string editor = platform::OpenSettings().ReadString("Marvoli", "Editor", "");
+  const std::string editor = platform::OpenSettings().ReadString(platform::kMarvoliSection, "Editor", "");
   platform::RunProgram(editor, {PadFilePath()}, "", platform::ShowCommand::Normal);
 }
 

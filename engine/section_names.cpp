@@ -1,12 +1,13 @@
 #include "engine/section_names.h"
 
+#include "platform/profile.h"
 #include "platform/text.h"
 
 namespace engine {
 
 namespace {
 
-const char* const kOwnSections[] = {"Marvoli",  "NIFObject",        "NIFObjectName", "IDList",
+const char* const kOwnSections[] = {platform::kMarvoliSection,  "NIFObject",        "NIFObjectName", "IDList",
                                     "AccessPatern", "AutoPilotList", "ForumInspectForm", "ListView",
                                     "AutoPilotForm", "AdrForm",      "PadMake",       "$$$+++KKK"};
 const char* const kOwnPrefixes[] = {"AccessPatern_", "AutoPilot_"};

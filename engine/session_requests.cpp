@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ std::string Cur(PokeContext& c, const char* key, const std::string& def = std::s
 }
 
 std::string Setting(PokeContext& c, const char* key, const std::string& def = std::string()) {
-  return c.ini.ReadString("Marvoli", key, def);
+  return c.ini.ReadString(platform::kMarvoliSection, key, def);
 }
 
 // The first [NIFObject] service, in catalogue order, for which pred holds gets

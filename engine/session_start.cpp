@@ -73,11 +73,11 @@ bool OpenSession(const std::string& pilotName, bool pad, SessionWindows& ui, boo
     if (usePad) {
       padText = platform::ReadLines(padPath).value_or(std::vector<std::string>());
       std::vector<std::string> analysed = padText;
-      analysis = AnalyzePADLines("Marvoli", analysed);
+      analysis = AnalyzePADLines(platform::kMarvoliSection, analysed);
       s.PADAnalList.insert(s.PADAnalList.end(), analysis.commandLines.begin(), analysis.commandLines.end());
     }
     queue.ParkOtherUsersJobs(s.SessionUser);
-    if (ini.ReadString("Marvoli", "PADAnalDisp", "yes") == "yes" &&
+    if (ini.ReadString(platform::kMarvoliSection, "PADAnalDisp", "yes") == "yes" &&
         (!analysis.displayLines.empty() || !queue.Rows().empty())) {
       if (!ui.ShowPadAnalysis(s.PADAnalList, analysis.displayLines, queue)) {
         s.PadMode = false;
@@ -103,11 +103,11 @@ bool OpenSession(const std::string& pilotName, bool pad, SessionWindows& ui, boo
 
   ui.SetDdeItem(s.SessionMemberId);
   platform::ShowCommand show =
-      ini.ReadInteger("Marvoli", "HideTermExec", 0) == 1 ? platform::ShowCommand::Minimized : platform::ShowCommand::Normal;
+      ini.ReadInteger(platform::kMarvoliSection, "HideTermExec", 0) == 1 ? platform::ShowCommand::Minimized : platform::ShowCommand::Normal;
   AppendSessionLog(LoginLine(pilotName, pad, autoLogoff));
   FillClipFolderTable(s, ini);
   // The host entry is the terminal's one argument, as it stands: no quotes.
-  platform::RunProgram(ini.ReadString("Marvoli", "HideTerm", ""), {ini.ReadString(pilot, "Host", "")}, "", show);
+  platform::RunProgram(ini.ReadString(platform::kMarvoliSection, "HideTerm", ""), {ini.ReadString(pilot, "Host", "")}, "", show);
   ui.SetPhoneStatus("回線使用中"_sj, LabelColour::Red);
   ui.SetErrorStatus("", LabelColour::Black);
   return true;
@@ -118,7 +118,7 @@ bool OpenSession(const std::string& pilotName, bool pad, SessionWindows& ui, boo
 bool CheckPADErrors(SessionWindows& ui, const std::vector<std::string>& displayLines, ReservationQueue& queue) {
   const PilotSession& s = Session();
   if (!HasErrorLine(s.PADAnalList)) return false;
-  if (platform::OpenSettings().ReadString("Marvoli", "PADAnalDisp", "yes") == "no") {
+  if (platform::OpenSettings().ReadString(platform::kMarvoliSection, "PADAnalDisp", "yes") == "no") {
     platform::Warn("PADファイルにエラーがあります"_sj);
     ui.ShowPadAnalysis(s.PADAnalList, displayLines, queue);  // only for the member to see the errors
   } else {

@@ -84,6 +84,10 @@ class ProfileFile {
 // The settings file "Marvoli.INI" in the Windows directory.
 ProfileFile OpenSettings();
 
+// The program's own section of the settings file, [Marvoli]; also the base
+// name of the file itself.
+inline constexpr const char* kMarvoliSection = "Marvoli";
+
 // Runs writes with an Update of the settings file around it: what it writes
 // reaches the file in one replace when it returns, nothing when it raises.
 void InOneSettingsReplace(const std::function<void()>& writes);
