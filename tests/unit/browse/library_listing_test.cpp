@@ -136,7 +136,9 @@ TEST_F(Listing, WhatIsWrittenReadsBackToTheSameTable) {
     ASSERT_EQ(listing_.SaveListFile(), browse::ListSave::Written);
     EXPECT_EQ(*platform::ReadFileBytes(path_), written);
     // The long line keeps its length: empty cells are not written as blanks.
-    if (c.file.front().size() == 255) EXPECT_EQ(platform::SplitLines(written).front(), c.file.front());
+    if (c.file.front().size() == 255) {
+      EXPECT_EQ(platform::SplitLines(written).front(), c.file.front());
+    }
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(PadWriters, EveryBlockIsAcceptedByTheAnalyserOrRefused) {
     const char* what;
     browse::PadBlock block;
     Lines commands;       // checked when not empty
-    std::string refusal;  // "" for a block that is written
+    std::string refusal = {};  // "" for a block that is written
   } cases[] = {
       {"mail", browse::MakeMailPad(MailRequest{"XYZ00001", "", "", false, false}, {"--", "", "たろう"_sj}),
        {"*MAIL", "  TO:XYZ00001", "  SUB:[題名を入れてください]"_sj, "  本文   5-  10"_sj, "  /POST", ""}},
@@ -152,7 +152,9 @@ TEST_F(PadWriters, EveryBlockIsAcceptedByTheAnalyserOrRefused) {
       ASSERT_EQ(engine::AppendPadBlock(c.block.lines), engine::PadAppend::Written);
       const engine::PadAnalysis a = engine::AnalyzePADFile("Marvoli", Pad());
       for (const std::string& l : a.displayLines) EXPECT_NE(l.rfind("ERROR", 0), 0u) << l;
-      if (!c.commands.empty()) EXPECT_EQ(a.commandLines, c.commands) << "after \"" << memo << "\"";
+      if (!c.commands.empty()) {
+        EXPECT_EQ(a.commandLines, c.commands) << "after \"" << memo << "\"";
+      }
       // The block follows the memo on lines of its own.
       Lines all{"memo"};
       all.insert(all.end(), c.block.lines.begin(), c.block.lines.end());
