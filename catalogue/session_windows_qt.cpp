@@ -85,9 +85,8 @@ void AppSessionWindows::ImportClipSet() {
     ReloadServiceLists();
     return;
   }
-  // The terminal waits for the answer: the warning opens once the request has been answered.
-  if (TDravel* main = Main()) QTimer::singleShot(0, main, [why = r.why] { platform::Warn(why); });
-  else platform::Warn(r.why);
+  // Shown inside the request, where it waits for nobody (the poke runs unattended).
+  platform::Warn(r.why);
 }
 
 void AppSessionWindows::CloseAfterSession() {

@@ -181,19 +181,21 @@ TEST_F(ServiceCommandsTest, OverwritingAClippingServiceQueuesItsRelease) {
 }
 
 // The import runs inside the session's "GetClipSet" request: its one warning
-// waits until the request has been answered.
-TEST_F(ServiceCommandsTest, AnImportThatChangesNothingWarnsOnceAfterTheRequest) {
+// is shown there without waiting for the member.
+TEST_F(ServiceCommandsTest, AnImportThatChangesNothingWarnsOnceWithoutWaiting) {
   Given("[IDList]\nCount=1\nName0=taro\n\n[NIFObject]\nCount=0\n");
   ASSERT_TRUE(platform::ForceDirectories(logs_));
   ASSERT_TRUE(platform::WriteLines(logs_ + "CLIP.LOG", {"  ホルダー名    F1"_sj}));  // cut short
   Main();
   engine::Session().SessionUser = "taro";
-  catalogue::SessionWindowsOfApp().ImportClipSet();
-  EXPECT_TRUE(rec_.calls.empty());
-  QApplication::processEvents();
+  {
+    platform::UnattendedScope poke;
+    catalogue::SessionWindowsOfApp().ImportClipSet();
+  }
   EXPECT_EQ(rec_.Texts("box"),
             Texts{"クリッピングサービスの設定状況を取り込めません：CLIP.LOG が途中で切れています"_sj});
   EXPECT_EQ(rec_.calls[0].kind, platform::MsgKind::Warning);
+  EXPECT_TRUE(rec_.calls[0].unattended);
   EXPECT_TRUE(platform::FileExists(logs_ + "CLIP.LOG"));
   engine::Session().SessionUser.clear();
 }
