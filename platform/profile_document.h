@@ -45,6 +45,9 @@ struct Section {
   // Until the first look inside, the body is only where its bytes lie in the
   // file's text: a file is read for a few sections at a time.
   bool parsed = false;
+  // Its lines stand one after another in the file's text from the header on,
+  // each ended by CR LF, none changed since: a write copies them in one piece.
+  bool inPlace = false;
   std::uint32_t begin = 0, end = 0;
   std::vector<std::uint32_t> body;   // line ids up to the next header
   NameIndex keys;                    // key lines by name
@@ -79,8 +82,8 @@ class Doc {
 
   // A new line of text; its id.
   std::uint32_t NewLine(std::string_view text);
-  // The line takes a new text of the same kind and name.
-  void SetLine(std::uint32_t id, std::string_view text);
+  // A line of the section takes a new text of the same kind and name.
+  void SetLine(Section& s, std::uint32_t id, std::string_view text);
 
   std::string_view LastLine();
   void AppendLine(std::uint32_t id);
@@ -99,6 +102,9 @@ class Doc {
 
  private:
   std::uint32_t AddRec(std::size_t at, std::size_t len);
+  void SetText(std::uint32_t id, std::string_view text);
+  // Whether the section's lines stand as a write would put them.
+  bool StandsInPlace(const Section& s) const;
 
   void Open(Section& s);
 
@@ -106,7 +112,11 @@ class Doc {
 
   std::string text_;
   std::string added_;
+  // The text before the last write, its room reused by the next.
+  std::string spare_;
   std::vector<Rec> recs_;
+  // A section was erased since the last write: its lines' records go then.
+  bool erased_ = false;
   std::vector<std::uint32_t> preamble_;
   std::vector<Section> sections_;
   NameIndex index_;  // sections by name

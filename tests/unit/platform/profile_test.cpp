@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <algorithm>
 #include <chrono>
 #include <signal.h>
 #include <sys/stat.h>
@@ -771,4 +772,60 @@ TEST(Profile, OurTemporaryFilesLeftByAKilledWriteGoWhenTheFileIsNextOpened) {
   ProfileFile ini = platform::OpenSettings();
   EXPECT_FALSE(platform::FileExists(stale));
   for (const std::string& p : kept) EXPECT_TRUE(platform::FileExists(p)) << p;
+}
+
+TEST(Profile, WritesThatChangeALinesLengthLeaveTheLinesAfterItReadable) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  // What the file should hold: sections in order, each with its keys in order.
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> model = {
+      {"A", {{"a1", "1"}, {"a2", "22"}}}, {"B", {{"b1", "333"}}}, {"C", {{"c1", "4"}, {"c2", "55"}}}};
+  auto text = [&] {
+    std::string t;
+    for (const auto& [sec, keys] : model) {
+      t += "[" + sec + "]\r\n";
+      for (const auto& [k, v] : keys) t += k + "=" + v + "\r\n";
+    }
+    return t;
+  };
+  Put(ini.Path(), text());
+  auto check = [&](const std::string& step) {
+    EXPECT_EQ(Contents(ini), text()) << step;
+    for (const auto& [sec, keys] : model)
+      for (const auto& [k, v] : keys) EXPECT_EQ(ini.ReadString(sec, k, "<none>"), v) << step << " " << sec << "." << k;
+  };
+  check("read");
+  struct Step {
+    std::string section, key, value;
+  };
+  // Longer, shorter, same length, a new key: each in a section before others
+  // that stay as they were, then in those.
+  const std::vector<Step> steps = {{"A", "a1", "1111111"}, {"C", "c2", "x"},  {"A", "a2", ""},
+                                   {"B", "b1", "999"},     {"A", "a3", "new"}, {"C", "c1", "44444"},
+                                   {"B", "b1", "9"}};
+  for (const Step& s : steps) {
+    ini.WriteString(s.section, s.key, s.value);
+    for (auto& [sec, keys] : model) {
+      if (sec != s.section) continue;
+      auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& kv) { return kv.first == s.key; });
+      if (it == keys.end()) keys.push_back({s.key, s.value});
+      else it->second = s.value;
+    }
+    check(s.section + "." + s.key + "=" + s.value);
+  }
+  // Several writes and an erase in one replace.
+  {
+    ProfileFile::Update update(ini);
+    ini.WriteString("C", "c2", "longer value");
+    ini.EraseSection("B");
+    ini.WriteString("A", "a1", "");
+    update.Commit();
+  }
+  model[2].second[1].second = "longer value";
+  model.erase(model.begin() + 1);
+  model[0].second[0].second = "";
+  check("update");
+  ini.WriteString("C", "c1", "after the erase");
+  model[1].second[0].second = "after the erase";
+  check("after the erase");
 }
