@@ -114,8 +114,9 @@ std::vector<std::optional<std::string>> ProfileFile::ReadKeys(const std::vector<
   values.reserve(sections.size() * keys.size());
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
-  for (const std::string& section : sections)
-    for (const std::string& key : keys) values.push_back(Find(section, key));
+  Doc& doc = shared_->doc;
+  for (std::uint32_t line : doc.FindKeys(sections, keys))
+    values.push_back(line == Doc::kNoLine ? std::nullopt : std::optional<std::string>(ValueOf(doc.Line(line))));
   return values;
 }
 

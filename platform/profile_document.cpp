@@ -159,6 +159,7 @@ void Doc::Parse(std::string bytes) {
   text_ = std::move(bytes);
   added_.clear();
   erased_ = false;
+  moved_ = true;
   recs_.clear();
   preamble_.clear();
   sections_.clear();
@@ -191,6 +192,25 @@ const std::uint32_t* Doc::FindKey(Section& s, std::string_view key) {
   return FindInIndex(s.keys, Folded(NameView(key)), [this](std::uint32_t id) { return Name(id); });
 }
 
+std::vector<std::uint32_t> Doc::FindKeys(const std::vector<std::string>& sections,
+                                         const std::vector<std::string>& keys) {
+  std::vector<Folded> folded;
+  folded.reserve(keys.size());
+  for (const std::string& key : keys) folded.emplace_back(NameView(key));
+  std::vector<std::uint32_t> lines;
+  lines.reserve(sections.size() * keys.size());
+  auto name = [this](std::uint32_t id) { return Name(id); };
+  for (const std::string& section : sections) {
+    Section* s = Find(section);
+    if (s) Open(*s);
+    for (const Folded& q : folded) {
+      const std::uint32_t* id = s ? FindInIndex(s->keys, q, name) : nullptr;
+      lines.push_back(id ? *id : kNoLine);
+    }
+  }
+  return lines;
+}
+
 std::uint32_t Doc::NewLine(std::string_view text) {
   recs_.push_back(Rec{});
   std::uint32_t id = static_cast<std::uint32_t>(recs_.size() - 1);
@@ -199,8 +219,18 @@ std::uint32_t Doc::NewLine(std::string_view text) {
 }
 
 void Doc::SetLine(Section& s, std::uint32_t id, std::string_view text) {
+  Rec& r = recs_[id];
+  if (s.inPlace && !r.added && text.size() == r.len) {
+    // A date or a flag that keeps its length: nothing else in the text moves.
+    const std::uint32_t off = r.off;
+    std::copy(text.begin(), text.end(), text_.begin() + off);
+    r = Classify(text);
+    r.off = off;
+    return;
+  }
   SetText(id, text);
   s.inPlace = false;
+  moved_ = true;
 }
 
 void Doc::SetText(std::uint32_t id, std::string_view text) {
@@ -219,6 +249,7 @@ std::string_view Doc::LastLine() {
 }
 
 void Doc::AppendLine(std::uint32_t id) {
+  moved_ = true;
   if (sections_.empty()) {
     preamble_.push_back(id);
     return;
@@ -229,6 +260,7 @@ void Doc::AppendLine(std::uint32_t id) {
 }
 
 void Doc::AppendSection(std::uint32_t header) {
+  moved_ = true;
   AddToIndex(index_, Folded(Name(header)).hash, static_cast<std::uint32_t>(sections_.size()));
   Section s;
   s.header = header;
@@ -243,12 +275,14 @@ void Doc::InsertKey(Section& s, std::uint32_t id) {
   s.body.insert(s.body.begin() + static_cast<long>(at), id);
   AddToIndex(s.keys, Folded(Name(id)).hash, id);
   s.inPlace = false;
+  moved_ = true;
 }
 
 void Doc::AddKey(Section& s, std::uint32_t id) {
   Open(s);
   AddLine(s, id, true);
   s.inPlace = false;
+  moved_ = true;
 }
 
 bool Doc::Erase(std::string_view section) {
@@ -257,6 +291,7 @@ bool Doc::Erase(std::string_view section) {
   std::erase_if(sections_, [&](const Section& s) { return Folded(Name(s.header)) == q; });
   if (sections_.size() == before) return false;
   erased_ = true;
+  moved_ = true;
   index_.clear();
   for (size_t i = 0; i < sections_.size(); ++i)
     index_.push_back({Folded(Name(sections_[i].header)).hash, static_cast<std::uint32_t>(i)});
@@ -283,6 +318,7 @@ bool Doc::StandsInPlace(const Section& s) const {
 }
 
 const std::string& Doc::Join() {
+  if (!moved_) return text_;
   // The previous text's room: a file of a few MiB is not allocated anew at every write.
   std::string out = std::move(spare_);
   out.clear();
@@ -351,6 +387,7 @@ const std::string& Doc::Join() {
   }
   if (renumber) recs_ = std::move(recs);
   erased_ = false;
+  moved_ = false;
   added_.clear();
   spare_ = std::move(text_);
   text_ = std::move(out);

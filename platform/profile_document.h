@@ -74,6 +74,10 @@ class Doc {
   const std::vector<Section>& Sections() const { return sections_; }
   Section* Find(std::string_view section);
   const std::uint32_t* FindKey(Section& s, std::string_view key);
+  // The key line of each key in each section, as FindKey gives it: element
+  // i * keys.size() + j for key j of section i, kNoLine when it is missing.
+  static constexpr std::uint32_t kNoLine = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> FindKeys(const std::vector<std::string>& sections, const std::vector<std::string>& keys);
   // The section's lines up to the next header.
   const std::vector<std::uint32_t>& Body(Section& s) {
     Open(s);
@@ -82,7 +86,8 @@ class Doc {
 
   // A new line of text; its id.
   std::uint32_t NewLine(std::string_view text);
-  // A line of the section takes a new text of the same kind and name.
+  // A line of the section takes a new text of the same kind and name; one of
+  // the same length as before is written over it in the text.
   void SetLine(Section& s, std::uint32_t id, std::string_view text);
 
   std::string_view LastLine();
@@ -117,6 +122,9 @@ class Doc {
   std::vector<Rec> recs_;
   // A section was erased since the last write: its lines' records go then.
   bool erased_ = false;
+  // The text is not what a write would write: lines were added, erased or
+  // changed length, or the file was just read.
+  bool moved_ = true;
   std::vector<std::uint32_t> preamble_;
   std::vector<Section> sections_;
   NameIndex index_;  // sections by name

@@ -828,4 +828,12 @@ TEST(Profile, WritesThatChangeALinesLengthLeaveTheLinesAfterItReadable) {
   ini.WriteString("C", "c1", "after the erase");
   model[1].second[0].second = "after the erase";
   check("after the erase");
+  // Same-length writes of an Update that ends without Commit are dropped from what readers see too.
+  {
+    ProfileFile::Update update(ini);
+    ini.WriteString("C", "c1", "AFTER THE ERASE");
+    ini.WriteString("C", "c2", "LONGER VALUE");
+    EXPECT_EQ(ini.ReadString("C", "c2", ""), "LONGER VALUE");
+  }
+  check("dropped");
 }
