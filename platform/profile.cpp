@@ -110,14 +110,9 @@ std::optional<std::string> ProfileFile::Lookup(const std::string& section, const
 
 std::vector<std::optional<std::string>> ProfileFile::ReadKeys(const std::vector<std::string>& sections,
                                                               const std::vector<std::string>& keys) const {
-  std::vector<std::optional<std::string>> values;
-  values.reserve(sections.size() * keys.size());
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
-  Doc& doc = shared_->doc;
-  for (std::uint32_t line : doc.FindKeys(sections, keys))
-    values.push_back(line == Doc::kNoLine ? std::nullopt : std::optional<std::string>(ValueOf(doc.Line(line))));
-  return values;
+  return shared_->doc.Values(sections, keys);
 }
 
 std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {

@@ -160,6 +160,7 @@ void Doc::Parse(std::string bytes) {
   added_.clear();
   erased_ = false;
   moved_ = true;
+  answers_.clear();
   recs_.clear();
   preamble_.clear();
   sections_.clear();
@@ -209,6 +210,66 @@ std::vector<std::uint32_t> Doc::FindKeys(const std::vector<std::string>& section
     }
   }
   return lines;
+}
+
+namespace {
+// Questions smaller than this are answered afresh each time.
+constexpr std::size_t kKeptCells = 64;
+constexpr std::size_t kKeptAnswers = 4;
+
+NameIndex IndexOfNames(const std::vector<std::string>& names) {
+  NameIndex index;
+  index.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    index.push_back({Folded(NameView(names[i])).hash, static_cast<std::uint32_t>(i)});
+  SortIndex(index);
+  return index;
+}
+
+// Calls f(i) for each name i of the index that folds to q.
+template <typename F>
+void ForEachNamed(const NameIndex& index, const std::vector<std::string>& names, const Folded& q, F f) {
+  auto it = std::lower_bound(index.begin(), index.end(), q.hash, [](const auto& e, std::uint64_t h) { return e.first < h; });
+  for (; it != index.end() && it->first == q.hash; ++it)
+    if (Folded(NameView(names[it->second])) == q) f(it->second);
+}
+}  // namespace
+
+std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::string>& sections,
+                                                    const std::vector<std::string>& keys) {
+  const bool keep = sections.size() * keys.size() >= kKeptCells;
+  if (keep)
+    for (Answer& a : answers_)
+      if (a.sections == sections && a.keys == keys) {
+        a.used = ++asked_;
+        return a.values;
+      }
+  std::vector<std::optional<std::string>> values;
+  values.reserve(sections.size() * keys.size());
+  for (std::uint32_t line : FindKeys(sections, keys))
+    values.push_back(line == kNoLine ? std::nullopt : std::optional<std::string>(ValueOf(Line(line))));
+  if (!keep) return values;
+  if (answers_.size() < kKeptAnswers) answers_.emplace_back();
+  Answer& a = *std::min_element(answers_.begin(), answers_.end(),
+                                [](const Answer& x, const Answer& y) { return x.used < y.used; });
+  a.sections = sections;
+  a.keys = keys;
+  a.rows = IndexOfNames(sections);
+  a.columns = IndexOfNames(keys);
+  a.values = values;
+  a.used = ++asked_;
+  return values;
+}
+
+void Doc::Wrote(std::string_view section, std::string_view key, std::uint32_t id) {
+  if (answers_.empty()) return;
+  const Folded fs(NameView(section)), fk(NameView(key));
+  const std::string value = ValueOf(Line(id));
+  for (Answer& a : answers_)
+    ForEachNamed(a.rows, a.sections, fs, [&](std::uint32_t row) {
+      ForEachNamed(a.columns, a.keys, fk,
+                   [&](std::uint32_t col) { a.values[std::size_t{row} * a.keys.size() + col] = value; });
+    });
 }
 
 std::uint32_t Doc::NewLine(std::string_view text) {
@@ -292,6 +353,7 @@ bool Doc::Erase(std::string_view section) {
   if (sections_.size() == before) return false;
   erased_ = true;
   moved_ = true;
+  answers_.clear();
   index_.clear();
   for (size_t i = 0; i < sections_.size(); ++i)
     index_.push_back({Folded(Name(sections_[i].header)).hash, static_cast<std::uint32_t>(i)});
@@ -424,15 +486,21 @@ bool ApplyWrite(Doc& doc, const std::string& sec, const std::string& k, const st
   if (!s) {
     if (!TrimView(doc.LastLine()).empty()) doc.AppendLine(doc.NewLine(""));
     doc.AppendSection(doc.NewLine("[" + sec + "]"));
-    doc.AddKey(doc.LastSection(), doc.NewLine(line));
-  } else if (const std::uint32_t* id = doc.FindKey(*s, k)) {
+    const std::uint32_t id = doc.NewLine(line);
+    doc.AddKey(doc.LastSection(), id);
+    doc.Wrote(sec, k, id);
+  } else if (const std::uint32_t* at = doc.FindKey(*s, k)) {
+    const std::uint32_t id = *at;
     // The key keeps the spelling it has in the file.
-    std::string_view t = doc.Line(*id);
+    std::string_view t = doc.Line(id);
     std::string now = Trim(t.substr(0, t.find('='))) + "=" + stored;
     if (now == t) return false;
-    doc.SetLine(*s, *id, now);
+    doc.SetLine(*s, id, now);
+    doc.Wrote(sec, k, id);
   } else {
-    doc.InsertKey(*s, doc.NewLine(line));
+    const std::uint32_t id = doc.NewLine(line);
+    doc.InsertKey(*s, id);
+    doc.Wrote(sec, k, id);
   }
   return true;
 }

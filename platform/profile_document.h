@@ -5,6 +5,7 @@
 // the parts beside it only.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +79,14 @@ class Doc {
   // i * keys.size() + j for key j of section i, kNoLine when it is missing.
   static constexpr std::uint32_t kNoLine = 0xFFFFFFFFu;
   std::vector<std::uint32_t> FindKeys(const std::vector<std::string>& sections, const std::vector<std::string>& keys);
+  // The values of FindKeys' lines as a reader gets them, nullopt for a
+  // missing one. The answers to the last few large questions are kept and
+  // brought up to date by each write, so asking again (the main lists after
+  // every read notice) costs a comparison of the question.
+  std::vector<std::optional<std::string>> Values(const std::vector<std::string>& sections,
+                                                 const std::vector<std::string>& keys);
+  // The key's line was written: kept answers that hold it take its value.
+  void Wrote(std::string_view section, std::string_view key, std::uint32_t id);
   // The section's lines up to the next header.
   const std::vector<std::uint32_t>& Body(Section& s) {
     Open(s);
@@ -114,6 +123,15 @@ class Doc {
   void Open(Section& s);
 
   void AddLine(Section& s, std::uint32_t id, bool keepSorted);
+
+  struct Answer {
+    std::vector<std::string> sections, keys;
+    NameIndex rows, columns;  // the sections' and keys' places by name
+    std::vector<std::optional<std::string>> values;
+    std::uint64_t used = 0;
+  };
+  std::vector<Answer> answers_;
+  std::uint64_t asked_ = 0;
 
   std::string text_;
   std::string added_;

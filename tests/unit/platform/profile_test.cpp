@@ -3,6 +3,8 @@
 #include <malloc.h>
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -836,4 +838,52 @@ TEST(Profile, WritesThatChangeALinesLengthLeaveTheLinesAfterItReadable) {
     EXPECT_EQ(ini.ReadString("C", "c2", ""), "LONGER VALUE");
   }
   check("dropped");
+}
+
+TEST(Profile, AManyKeysAnswerAskedAgainShowsEveryChangeSinceTheFirst) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  std::string text;
+  for (int s = 0; s < 10; ++s) {
+    text += "[S" + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 6; ++k) text += "k" + std::to_string(k) + "=v" + std::to_string(s * 10 + k) + "\r\n";
+  }
+  Put(ini.Path(), text);
+  // Every section and a missing one, one asked twice in another case; keys likewise.
+  std::vector<std::string> sections = {"S9", "New", "s3"};
+  for (int s = 0; s < 10; ++s) sections.push_back("S" + std::to_string(s));
+  const std::vector<std::string> keys = {"k0", "k1", "K2", "k3", "k4", "k5", "k2", "gone"};
+  auto check = [&](const std::string& step) {
+    const auto values = ini.ReadKeys(sections, keys);
+    ASSERT_EQ(values.size(), sections.size() * keys.size());
+    for (std::size_t i = 0; i < sections.size(); ++i)
+      for (std::size_t j = 0; j < keys.size(); ++j) {
+        const bool there = ini.ValueExists(sections[i], keys[j]);
+        std::optional<std::string> fresh;
+        if (there) fresh = ini.ReadString(sections[i], keys[j], "");
+        EXPECT_EQ(values[i * keys.size() + j], fresh) << step << ": " << sections[i] << "." << keys[j];
+      }
+  };
+  check("first");
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"same length", [&] { ini.WriteString("s3", "K1", "xx"); }},
+      {"longer", [&] { ini.WriteString("S9", "k0", "a longer value"); }},
+      {"new key", [&] { ini.WriteString("S4", "gone", "back"); }},
+      {"new section", [&] { ini.WriteString("new", "k2", "fresh"); }},
+      {"through another object", [&] { ProfileFile("Marvoli.INI").WriteString("S0", "k5", "other"); }},
+      {"erase", [&] { ini.EraseSection("S5"); }},
+      {"after the erase", [&] { ini.WriteString("S6", "k3", "6"); }},
+      {"another program", [&] { Put(ini.Path(), "[S3]\r\nk2=outside\r\n[S7]\r\nk0=x\r\n"); }},
+      {"after the outside change", [&] { ini.WriteString("S7", "k0", "y"); }},
+      {"dropped update",
+       [&] {
+         ProfileFile::Update update(ini);
+         ini.WriteString("S7", "k0", "z");
+         ini.WriteString("S8", "k1", "z");
+       }},
+  };
+  for (const auto& [step, change] : steps) {
+    change();
+    check(step);
+  }
 }
