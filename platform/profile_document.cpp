@@ -193,25 +193,6 @@ const std::uint32_t* Doc::FindKey(Section& s, std::string_view key) {
   return FindInIndex(s.keys, Folded(NameView(key)), [this](std::uint32_t id) { return Name(id); });
 }
 
-std::vector<std::uint32_t> Doc::FindKeys(const std::vector<std::string>& sections,
-                                         const std::vector<std::string>& keys) {
-  std::vector<Folded> folded;
-  folded.reserve(keys.size());
-  for (const std::string& key : keys) folded.emplace_back(NameView(key));
-  std::vector<std::uint32_t> lines;
-  lines.reserve(sections.size() * keys.size());
-  auto name = [this](std::uint32_t id) { return Name(id); };
-  for (const std::string& section : sections) {
-    Section* s = Find(section);
-    if (s) Open(*s);
-    for (const Folded& q : folded) {
-      const std::uint32_t* id = s ? FindInIndex(s->keys, q, name) : nullptr;
-      lines.push_back(id ? *id : kNoLine);
-    }
-  }
-  return lines;
-}
-
 namespace {
 // Questions smaller than this are answered afresh each time.
 constexpr std::size_t kKeptCells = 64;
@@ -244,10 +225,34 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
         a.used = ++asked_;
         return a.values;
       }
-  std::vector<std::optional<std::string>> values;
-  values.reserve(sections.size() * keys.size());
-  for (std::uint32_t line : FindKeys(sections, keys))
-    values.push_back(line == kNoLine ? std::nullopt : std::optional<std::string>(ValueOf(Line(line))));
+  std::vector<Folded> folded;
+  folded.reserve(keys.size());
+  for (const std::string& key : keys) folded.emplace_back(NameView(key));
+  std::vector<std::optional<std::string>> values(sections.size() * keys.size());
+  auto name = [this](std::uint32_t id) { return Name(id); };
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    Section* s = Find(sections[i]);
+    if (!s) continue;
+    std::optional<std::string>* row = values.data() + i * keys.size();
+    if (!s->parsed) {
+      // Each key's first line, as the index would find it.
+      ForEachLine(text_, s->begin, s->end, [&](std::size_t at, std::size_t len, std::size_t) {
+        const std::string_view raw(text_.data() + at, len);
+        const Rec r = Classify(raw);
+        if (r.kind != Kind::Key) return;
+        const std::string_view lineName = raw.substr(r.nameOff, r.nameLen);
+        std::optional<Folded> f;
+        for (std::size_t j = 0; j < folded.size(); ++j) {
+          if (row[j] || folded[j].n != lineName.size()) continue;
+          if (!f) f.emplace(lineName);
+          if (*f == folded[j]) row[j] = ValueOf(raw);
+        }
+      });
+      continue;
+    }
+    for (std::size_t j = 0; j < folded.size(); ++j)
+      if (const std::uint32_t* id = FindInIndex(s->keys, folded[j], name)) row[j] = ValueOf(Line(*id));
+  }
   if (!keep) return values;
   if (answers_.size() < kKeptAnswers) answers_.emplace_back();
   Answer& a = *std::min_element(answers_.begin(), answers_.end(),

@@ -75,12 +75,9 @@ class Doc {
   const std::vector<Section>& Sections() const { return sections_; }
   Section* Find(std::string_view section);
   const std::uint32_t* FindKey(Section& s, std::string_view key);
-  // The key line of each key in each section, as FindKey gives it: element
-  // i * keys.size() + j for key j of section i, kNoLine when it is missing.
-  static constexpr std::uint32_t kNoLine = 0xFFFFFFFFu;
-  std::vector<std::uint32_t> FindKeys(const std::vector<std::string>& sections, const std::vector<std::string>& keys);
-  // The values of FindKeys' lines as a reader gets them, nullopt for a
-  // missing one. The answers to the last few large questions are kept and
+  // The value of each key in each section as a reader gets it: element
+  // i * keys.size() + j for key j of section i, nullopt when it is missing.
+  // A section not yet looked into is only scanned, not indexed. The answers to the last few large questions are kept and
   // brought up to date by each write, so asking again (the main lists after
   // every read notice) costs a comparison of the question.
   std::vector<std::optional<std::string>> Values(const std::vector<std::string>& sections,

@@ -847,6 +847,8 @@ TEST(Profile, AManyKeysAnswerAskedAgainShowsEveryChangeSinceTheFirst) {
   for (int s = 0; s < 10; ++s) {
     text += "[S" + std::to_string(s) + "]\r\n";
     for (int k = 0; k < 6; ++k) text += "k" + std::to_string(k) + "=v" + std::to_string(s * 10 + k) + "\r\n";
+    // A second line of a key, a comment and a spaced one.
+    if (s == 2) text += "K1=second\r\n; k2=comment\r\n  gone  =  \" spaced \" \r\n";
   }
   Put(ini.Path(), text);
   // Every section and a missing one, one asked twice in another case; keys likewise.
