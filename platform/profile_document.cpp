@@ -254,6 +254,19 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
       if (const std::uint32_t* id = FindInIndex(s->keys, folded[j], name)) row[j] = ValueOf(Line(*id));
   }
   if (!keep) return values;
+  std::uint64_t question = 1469598103934665603ULL;
+  for (const auto* names : {&sections, &keys}) {
+    for (const std::string& n : *names) {
+      for (unsigned char c : n) question = (question ^ c) * 1099511628211ULL;
+      question = (question ^ 0x100) * 1099511628211ULL;
+    }
+    question = (question ^ 0x200) * 1099511628211ULL;
+  }
+  if (std::find(questions_.begin(), questions_.end(), question) == questions_.end()) {
+    if (questions_.size() >= 2 * kKeptAnswers) questions_.erase(questions_.begin());
+    questions_.push_back(question);
+    return values;
+  }
   if (answers_.size() < kKeptAnswers) answers_.emplace_back();
   Answer& a = *std::min_element(answers_.begin(), answers_.end(),
                                 [](const Answer& x, const Answer& y) { return x.used < y.used; });

@@ -77,9 +77,10 @@ class Doc {
   const std::uint32_t* FindKey(Section& s, std::string_view key);
   // The value of each key in each section as a reader gets it: element
   // i * keys.size() + j for key j of section i, nullopt when it is missing.
-  // A section not yet looked into is only scanned, not indexed. The answers to the last few large questions are kept and
-  // brought up to date by each write, so asking again (the main lists after
-  // every read notice) costs a comparison of the question.
+  // A section not yet looked into is only scanned, not indexed. The answers
+  // to the last few large questions asked twice are kept and brought up to
+  // date by each write, so asking again (the main lists after every read
+  // notice) costs a comparison of the question.
   std::vector<std::optional<std::string>> Values(const std::vector<std::string>& sections,
                                                  const std::vector<std::string>& keys);
   // The key's line was written: kept answers that hold it take its value.
@@ -129,6 +130,8 @@ class Doc {
   };
   std::vector<Answer> answers_;
   std::uint64_t asked_ = 0;
+  // The last large questions, by hash: one asked again is worth keeping.
+  std::vector<std::uint64_t> questions_;
 
   std::string text_;
   std::string added_;

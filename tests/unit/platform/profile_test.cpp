@@ -867,6 +867,7 @@ TEST(Profile, AManyKeysAnswerAskedAgainShowsEveryChangeSinceTheFirst) {
       }
   };
   check("first");
+  check("asked again");
   const std::vector<std::pair<std::string, std::function<void()>>> steps = {
       {"same length", [&] { ini.WriteString("s3", "K1", "xx"); }},
       {"longer", [&] { ini.WriteString("S9", "k0", "a longer value"); }},
