@@ -234,8 +234,9 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
     Section* s = Find(sections[i]);
     if (!s) continue;
     std::optional<std::string>* row = values.data() + i * keys.size();
-    if (!s->parsed) {
+    if (!s->parsed && !s->scanned) {
       // Each key's first line, as the index would find it.
+      s->scanned = true;
       ForEachLine(text_, s->begin, s->end, [&](std::size_t at, std::size_t len, std::size_t) {
         const std::string_view raw(text_.data() + at, len);
         const Rec r = Classify(raw);
@@ -250,6 +251,7 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
       });
       continue;
     }
+    Open(*s);
     for (std::size_t j = 0; j < folded.size(); ++j)
       if (const std::uint32_t* id = FindInIndex(s->keys, folded[j], name)) row[j] = ValueOf(Line(*id));
   }
