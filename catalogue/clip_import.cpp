@@ -116,18 +116,23 @@ struct Catalogue {
 Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& user) {
   Catalogue c;
   CaselessNames listed, mine;
-  for (const std::string& name : engine::AllServices(ini)) {
+  const std::vector<std::string> names = engine::AllServices(ini);
+  // Every service's keys at one look at the file.
+  const std::vector<std::string> keys = {"Kind", "Service", "User", "NIFTYFolderName", "LogFile"};
+  const auto values = ini.ReadKeys(names, keys);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     if (listed.Has(name)) continue;
     listed.Add(name);
-    if (ini.ReadString(name, "Kind", "") == engine::kKindGeneral &&
-        ini.ReadString(name, "Service", "") == ClipPoolWord() && ini.ReadString(name, "User", "") == user) {
+    auto value = [&](std::size_t key) { return values[i * keys.size() + key].value_or(""); };
+    if (value(0) == engine::kKindGeneral && value(1) == ClipPoolWord() && value(2) == user) {
       c.mine.push_back(name);
       mine.Add(name);
-      c.oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "LogFile", ""));
+      c.oldLogs.emplace_back(value(3), value(4));
     } else {
       c.kept.push_back(name);
       c.takenSections.Add(name);
-      c.logsInUse.Add(ini.ReadString(name, "LogFile", ""));
+      c.logsInUse.Add(value(4));
     }
   }
   for (const std::string& section : ini.ReadSections())

@@ -28,12 +28,18 @@ bool IsAccessDue(const std::string& schedule, const std::string& date) {
 namespace {
 
 std::vector<int> DueNumbers(const platform::ProfileFile& ini, const std::string& section, const char* prefix) {
-  std::vector<int> due;
-  for (int n = 1; n <= 20; ++n) {
+  constexpr int kCount = 20;
+  std::vector<std::string> keys;
+  for (int n = 1; n <= kCount; ++n) {
     const std::string key = prefix + platform::IntToStr(n);
-    if (IsAccessDue(ini.ReadString(section, key + "Access", ""), ini.ReadString(section, key + "AccessDate", "")))
-      due.push_back(n);
+    keys.push_back(key + "Access");
+    keys.push_back(key + "AccessDate");
   }
+  // Every schedule and date at one look at the file.
+  const auto values = ini.ReadKeys({section}, keys);
+  std::vector<int> due;
+  for (int n = 1; n <= kCount; ++n)
+    if (IsAccessDue(values[2 * (n - 1)].value_or(""), values[2 * (n - 1) + 1].value_or(""))) due.push_back(n);
   return due;
 }
 

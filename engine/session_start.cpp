@@ -25,8 +25,12 @@ void FillClipFolderTable(PilotSession& s, const platform::ProfileFile& ini) {
   // A slot left over from an earlier session would name another member's folder.
   s.ClipFolderTable.fill(ClipFolder{});
   const std::string kClip = "クリッピングサービス"_sj;
-  for (const std::string& name : AllServices(ini)) {
-    if (ini.ReadString(name, "Service", "") != kClip || ini.ReadString(name, "User", "") != s.SessionUser) continue;
+  const std::vector<std::string> names = AllServices(ini);
+  // Which services are the member's clipping folders, at one look at the file.
+  const auto owners = ini.ReadKeys(names, {"Service", "User"});
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (owners[2 * i].value_or("") != kClip || owners[2 * i + 1].value_or("") != s.SessionUser) continue;
     long long k = ini.ReadInteger(name, "NIFTYFolder", 0);
     if (k < 0 || k >= static_cast<long long>(s.ClipFolderTable.size())) continue;
     s.ClipFolderTable[k] = ClipFolder{ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "LogFile", "")};

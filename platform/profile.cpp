@@ -110,13 +110,9 @@ std::optional<std::string> ProfileFile::Lookup(const std::string& section, const
 
 std::vector<std::optional<std::string>> ProfileFile::ReadKeys(const std::vector<std::string>& sections,
                                                               const std::vector<std::string>& keys) const {
-  std::vector<std::optional<std::string>> values;
-  values.reserve(sections.size() * keys.size());
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
-  for (const std::string& section : sections)
-    for (const std::string& key : keys) values.push_back(Find(section, key));
-  return values;
+  return shared_->doc.Values(sections, keys);
 }
 
 std::string ProfileFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {

@@ -158,6 +158,9 @@ bool ParseProfileInteger(const std::string& text, long long& out) {
 void Doc::Parse(std::string bytes) {
   text_ = std::move(bytes);
   added_.clear();
+  erased_ = false;
+  moved_ = true;
+  answers_.clear();
   recs_.clear();
   preamble_.clear();
   sections_.clear();
@@ -190,14 +193,128 @@ const std::uint32_t* Doc::FindKey(Section& s, std::string_view key) {
   return FindInIndex(s.keys, Folded(NameView(key)), [this](std::uint32_t id) { return Name(id); });
 }
 
+namespace {
+// Questions smaller than this are answered afresh each time.
+constexpr std::size_t kKeptCells = 64;
+constexpr std::size_t kKeptAnswers = 4;
+
+NameIndex IndexOfNames(const std::vector<std::string>& names) {
+  NameIndex index;
+  index.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    index.push_back({Folded(NameView(names[i])).hash, static_cast<std::uint32_t>(i)});
+  SortIndex(index);
+  return index;
+}
+
+// Calls f(i) for each name i of the index that folds to q.
+template <typename F>
+void ForEachNamed(const NameIndex& index, const std::vector<std::string>& names, const Folded& q, F f) {
+  auto it = std::lower_bound(index.begin(), index.end(), q.hash, [](const auto& e, std::uint64_t h) { return e.first < h; });
+  for (; it != index.end() && it->first == q.hash; ++it)
+    if (Folded(NameView(names[it->second])) == q) f(it->second);
+}
+}  // namespace
+
+std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::string>& sections,
+                                                    const std::vector<std::string>& keys) {
+  const bool keep = sections.size() * keys.size() >= kKeptCells;
+  if (keep)
+    for (Answer& a : answers_)
+      if (a.sections == sections && a.keys == keys) {
+        a.used = ++asked_;
+        return a.values;
+      }
+  std::vector<Folded> folded;
+  folded.reserve(keys.size());
+  for (const std::string& key : keys) folded.emplace_back(NameView(key));
+  std::vector<std::optional<std::string>> values(sections.size() * keys.size());
+  auto name = [this](std::uint32_t id) { return Name(id); };
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    Section* s = Find(sections[i]);
+    if (!s) continue;
+    std::optional<std::string>* row = values.data() + i * keys.size();
+    if (!s->parsed && !s->scanned) {
+      // Each key's first line, as the index would find it.
+      s->scanned = true;
+      ForEachLine(text_, s->begin, s->end, [&](std::size_t at, std::size_t len, std::size_t) {
+        const std::string_view raw(text_.data() + at, len);
+        const Rec r = Classify(raw);
+        if (r.kind != Kind::Key) return;
+        const std::string_view lineName = raw.substr(r.nameOff, r.nameLen);
+        std::optional<Folded> f;
+        for (std::size_t j = 0; j < folded.size(); ++j) {
+          if (row[j] || folded[j].n != lineName.size()) continue;
+          if (!f) f.emplace(lineName);
+          if (*f == folded[j]) row[j] = ValueOf(raw);
+        }
+      });
+      continue;
+    }
+    Open(*s);
+    for (std::size_t j = 0; j < folded.size(); ++j)
+      if (const std::uint32_t* id = FindInIndex(s->keys, folded[j], name)) row[j] = ValueOf(Line(*id));
+  }
+  if (!keep) return values;
+  std::uint64_t question = 1469598103934665603ULL;
+  for (const auto* names : {&sections, &keys}) {
+    for (const std::string& n : *names) {
+      for (unsigned char c : n) question = (question ^ c) * 1099511628211ULL;
+      question = (question ^ 0x100) * 1099511628211ULL;
+    }
+    question = (question ^ 0x200) * 1099511628211ULL;
+  }
+  if (std::find(questions_.begin(), questions_.end(), question) == questions_.end()) {
+    if (questions_.size() >= 2 * kKeptAnswers) questions_.erase(questions_.begin());
+    questions_.push_back(question);
+    return values;
+  }
+  if (answers_.size() < kKeptAnswers) answers_.emplace_back();
+  Answer& a = *std::min_element(answers_.begin(), answers_.end(),
+                                [](const Answer& x, const Answer& y) { return x.used < y.used; });
+  a.sections = sections;
+  a.keys = keys;
+  a.rows = IndexOfNames(sections);
+  a.columns = IndexOfNames(keys);
+  a.values = values;
+  a.used = ++asked_;
+  return values;
+}
+
+void Doc::Wrote(std::string_view section, std::string_view key, std::uint32_t id) {
+  if (answers_.empty()) return;
+  const Folded fs(NameView(section)), fk(NameView(key));
+  const std::string value = ValueOf(Line(id));
+  for (Answer& a : answers_)
+    ForEachNamed(a.rows, a.sections, fs, [&](std::uint32_t row) {
+      ForEachNamed(a.columns, a.keys, fk,
+                   [&](std::uint32_t col) { a.values[std::size_t{row} * a.keys.size() + col] = value; });
+    });
+}
+
 std::uint32_t Doc::NewLine(std::string_view text) {
   recs_.push_back(Rec{});
   std::uint32_t id = static_cast<std::uint32_t>(recs_.size() - 1);
-  SetLine(id, text);
+  SetText(id, text);
   return id;
 }
 
-void Doc::SetLine(std::uint32_t id, std::string_view text) {
+void Doc::SetLine(Section& s, std::uint32_t id, std::string_view text) {
+  Rec& r = recs_[id];
+  if (s.inPlace && !r.added && text.size() == r.len) {
+    // A date or a flag that keeps its length: nothing else in the text moves.
+    const std::uint32_t off = r.off;
+    std::copy(text.begin(), text.end(), text_.begin() + off);
+    r = Classify(text);
+    r.off = off;
+    return;
+  }
+  SetText(id, text);
+  s.inPlace = false;
+  moved_ = true;
+}
+
+void Doc::SetText(std::uint32_t id, std::string_view text) {
   Rec r = Classify(text);
   r.off = static_cast<std::uint32_t>(added_.size());
   r.added = true;
@@ -213,15 +330,18 @@ std::string_view Doc::LastLine() {
 }
 
 void Doc::AppendLine(std::uint32_t id) {
+  moved_ = true;
   if (sections_.empty()) {
     preamble_.push_back(id);
     return;
   }
   Open(sections_.back());
   AddLine(sections_.back(), id, true);
+  sections_.back().inPlace = false;
 }
 
 void Doc::AppendSection(std::uint32_t header) {
+  moved_ = true;
   AddToIndex(index_, Folded(Name(header)).hash, static_cast<std::uint32_t>(sections_.size()));
   Section s;
   s.header = header;
@@ -235,11 +355,15 @@ void Doc::InsertKey(Section& s, std::uint32_t id) {
   while (at > 0 && recs_[s.body[at - 1]].kind != Kind::Key) --at;
   s.body.insert(s.body.begin() + static_cast<long>(at), id);
   AddToIndex(s.keys, Folded(Name(id)).hash, id);
+  s.inPlace = false;
+  moved_ = true;
 }
 
 void Doc::AddKey(Section& s, std::uint32_t id) {
   Open(s);
   AddLine(s, id, true);
+  s.inPlace = false;
+  moved_ = true;
 }
 
 bool Doc::Erase(std::string_view section) {
@@ -247,6 +371,9 @@ bool Doc::Erase(std::string_view section) {
   size_t before = sections_.size();
   std::erase_if(sections_, [&](const Section& s) { return Folded(Name(s.header)) == q; });
   if (sections_.size() == before) return false;
+  erased_ = true;
+  moved_ = true;
+  answers_.clear();
   index_.clear();
   for (size_t i = 0; i < sections_.size(); ++i)
     index_.push_back({Folded(Name(sections_[i].header)).hash, static_cast<std::uint32_t>(i)});
@@ -254,47 +381,76 @@ bool Doc::Erase(std::string_view section) {
   return true;
 }
 
-const std::string& Doc::Join() {
-  std::string out;
-  out.reserve(text_.size() + added_.size() + 64);
-  // Lines renumbered in file order: those of erased sections go.
-  std::vector<Rec> recs;
-  // Room for the next changes' lines, so the first of them moves no record.
-  recs.reserve(recs_.size() + recs_.size() / 8 + 64);
-  std::vector<std::uint32_t> renumbered(recs_.size());
-  auto put = [&](std::uint32_t& id) {
-    Rec r = recs_[id];
-    r.off = static_cast<std::uint32_t>(out.size());
-    r.added = false;
-    out += Line(id);
-    out += "\r\n";
-    renumbered[id] = static_cast<std::uint32_t>(recs.size());
-    recs.push_back(r);
-    id = renumbered[id];
-  };
+bool Doc::StandsInPlace(const Section& s) const {
   // Whether the line stands in the file's text right at off, ended by CR LF.
   auto inPlace = [&](std::uint32_t id, std::size_t off) {
     const Rec& r = recs_[id];
     std::size_t end = std::size_t{r.off} + r.len;
     return !r.added && r.off == off && end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n';
   };
+  const std::size_t from = recs_[s.header].off;
+  if (!inPlace(s.header, from)) return false;
+  std::size_t next = from + recs_[s.header].len + 2;
+  if (!s.parsed) return next == s.begin && CrLfOnly(text_, s.begin, s.end);
+  for (std::uint32_t id : s.body) {
+    if (!inPlace(id, next)) return false;
+    next += recs_[id].len + 2;
+  }
+  return true;
+}
+
+const std::string& Doc::Join() {
+  if (!moved_) return text_;
+  // The previous text's room: a file of a few MiB is not allocated anew at every write.
+  std::string out = std::move(spare_);
+  out.clear();
+  out.reserve(text_.size() + added_.size() + 64);
+  // Records stay where they are unless sections were erased: then the lines
+  // are renumbered in file order and those of the erased sections go.
+  const bool renumber = erased_;
+  std::vector<Rec> recs;
+  std::vector<std::uint32_t> renumbered;
+  if (renumber) {
+    // Room for the next changes' lines, so the first of them moves no record.
+    recs.reserve(recs_.size() + recs_.size() / 8 + 64);
+    renumbered.resize(recs_.size());
+  }
+  // The line now stands at off of the new text.
+  auto place = [&](std::uint32_t& id, std::size_t off) {
+    Rec& r = recs_[id];
+    r.off = static_cast<std::uint32_t>(off);
+    r.added = false;
+    if (!renumber) return;
+    renumbered[id] = static_cast<std::uint32_t>(recs.size());
+    recs.push_back(r);
+    id = renumbered[id];
+  };
+  auto put = [&](std::uint32_t& id) {
+    std::size_t off = out.size();
+    out += Line(id);
+    out += "\r\n";
+    place(id, off);
+  };
   for (std::uint32_t& id : preamble_) put(id);
   for (Section& s : sections_) {
     const std::size_t from = recs_[s.header].off;
-    if (!s.parsed) {
-      // Its lines as they are, each ended with CR LF: copied whole when they already are.
-      if (inPlace(s.header, from) && from + recs_[s.header].len + 2 == s.begin && CrLfOnly(text_, s.begin, s.end)) {
-        const std::uint32_t shift = static_cast<std::uint32_t>(out.size()) - static_cast<std::uint32_t>(from);
-        out.append(text_, from, s.end - from);
-        Rec r = recs_[s.header];
-        r.off += shift;
-        renumbered[s.header] = static_cast<std::uint32_t>(recs.size());
-        recs.push_back(r);
-        s.header = renumbered[s.header];
-        s.begin += shift;
-        s.end += shift;
-        continue;
+    if (!s.inPlace) s.inPlace = StandsInPlace(s);
+    if (s.inPlace) {
+      // Copied in one piece; only the lines' places move, if anything before them changed length.
+      const std::size_t to = s.parsed ? (s.body.empty() ? from + recs_[s.header].len + 2
+                                                        : std::size_t{recs_[s.body.back()].off} + recs_[s.body.back()].len + 2)
+                                      : s.end;
+      const std::size_t at = out.size();
+      out.append(text_, from, to - from);
+      if (at != from || renumber) {
+        const std::size_t shift = at - from;  // modulo 2^64: added back below
+        place(s.header, from + shift);
+        for (std::uint32_t& id : s.body) place(id, recs_[id].off + shift);
+        s.begin = static_cast<std::uint32_t>(s.begin + shift);
+        s.end = static_cast<std::uint32_t>(s.end + shift);
       }
+    } else if (!s.parsed) {
+      // Its lines as they are, each ended with CR LF.
       put(s.header);
       std::uint32_t begin = static_cast<std::uint32_t>(out.size());
       ForEachLine(text_, s.begin, s.end, [&](std::size_t at, std::size_t len, std::size_t) {
@@ -303,37 +459,19 @@ const std::string& Doc::Join() {
       });
       s.begin = begin;
       s.end = static_cast<std::uint32_t>(out.size());
-      continue;
-    }
-    // A section whose lines all stand one after another as the file has them
-    // is copied whole; only the lines' places move.
-    std::size_t next = from;
-    bool whole = inPlace(s.header, next);
-    next += recs_[s.header].len + 2;
-    for (std::size_t i = 0; whole && i < s.body.size(); ++i) {
-      whole = inPlace(s.body[i], next);
-      next += recs_[s.body[i]].len + 2;
-    }
-    if (whole) {
-      const std::uint32_t shift = static_cast<std::uint32_t>(out.size()) - static_cast<std::uint32_t>(from);
-      out.append(text_, from, next - from);
-      auto move = [&](std::uint32_t& id) {
-        Rec r = recs_[id];
-        r.off += shift;
-        renumbered[id] = static_cast<std::uint32_t>(recs.size());
-        recs.push_back(r);
-        id = renumbered[id];
-      };
-      move(s.header);
-      for (std::uint32_t& id : s.body) move(id);
     } else {
       put(s.header);
       for (std::uint32_t& id : s.body) put(id);
     }
-    for (auto& key : s.keys) key.second = renumbered[key.second];
+    s.inPlace = true;
+    if (renumber)
+      for (auto& key : s.keys) key.second = renumbered[key.second];
   }
-  recs_ = std::move(recs);
+  if (renumber) recs_ = std::move(recs);
+  erased_ = false;
+  moved_ = false;
   added_.clear();
+  spare_ = std::move(text_);
   text_ = std::move(out);
   return text_;
 }
@@ -368,15 +506,21 @@ bool ApplyWrite(Doc& doc, const std::string& sec, const std::string& k, const st
   if (!s) {
     if (!TrimView(doc.LastLine()).empty()) doc.AppendLine(doc.NewLine(""));
     doc.AppendSection(doc.NewLine("[" + sec + "]"));
-    doc.AddKey(doc.LastSection(), doc.NewLine(line));
-  } else if (const std::uint32_t* id = doc.FindKey(*s, k)) {
+    const std::uint32_t id = doc.NewLine(line);
+    doc.AddKey(doc.LastSection(), id);
+    doc.Wrote(sec, k, id);
+  } else if (const std::uint32_t* at = doc.FindKey(*s, k)) {
+    const std::uint32_t id = *at;
     // The key keeps the spelling it has in the file.
-    std::string_view t = doc.Line(*id);
+    std::string_view t = doc.Line(id);
     std::string now = Trim(t.substr(0, t.find('='))) + "=" + stored;
     if (now == t) return false;
-    doc.SetLine(*id, now);
+    doc.SetLine(*s, id, now);
+    doc.Wrote(sec, k, id);
   } else {
-    doc.InsertKey(*s, doc.NewLine(line));
+    const std::uint32_t id = doc.NewLine(line);
+    doc.InsertKey(*s, id);
+    doc.Wrote(sec, k, id);
   }
   return true;
 }

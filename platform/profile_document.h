@@ -5,6 +5,7 @@
 // the parts beside it only.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,11 @@ struct Section {
   // Until the first look inside, the body is only where its bytes lie in the
   // file's text: a file is read for a few sections at a time.
   bool parsed = false;
+  // Searched once for a few keys without parsing: the next look parses it.
+  bool scanned = false;
+  // Its lines stand one after another in the file's text from the header on,
+  // each ended by CR LF, none changed since: a write copies them in one piece.
+  bool inPlace = false;
   std::uint32_t begin = 0, end = 0;
   std::vector<std::uint32_t> body;   // line ids up to the next header
   NameIndex keys;                    // key lines by name
@@ -71,6 +77,16 @@ class Doc {
   const std::vector<Section>& Sections() const { return sections_; }
   Section* Find(std::string_view section);
   const std::uint32_t* FindKey(Section& s, std::string_view key);
+  // The value of each key in each section as a reader gets it: element
+  // i * keys.size() + j for key j of section i, nullopt when it is missing.
+  // A section not yet looked into is only scanned, not indexed. The answers
+  // to the last few large questions asked twice are kept and brought up to
+  // date by each write, so asking again (the main lists after every read
+  // notice) costs a comparison of the question.
+  std::vector<std::optional<std::string>> Values(const std::vector<std::string>& sections,
+                                                 const std::vector<std::string>& keys);
+  // The key's line was written: kept answers that hold it take its value.
+  void Wrote(std::string_view section, std::string_view key, std::uint32_t id);
   // The section's lines up to the next header.
   const std::vector<std::uint32_t>& Body(Section& s) {
     Open(s);
@@ -79,8 +95,9 @@ class Doc {
 
   // A new line of text; its id.
   std::uint32_t NewLine(std::string_view text);
-  // The line takes a new text of the same kind and name.
-  void SetLine(std::uint32_t id, std::string_view text);
+  // A line of the section takes a new text of the same kind and name; one of
+  // the same length as before is written over it in the text.
+  void SetLine(Section& s, std::uint32_t id, std::string_view text);
 
   std::string_view LastLine();
   void AppendLine(std::uint32_t id);
@@ -99,14 +116,35 @@ class Doc {
 
  private:
   std::uint32_t AddRec(std::size_t at, std::size_t len);
+  void SetText(std::uint32_t id, std::string_view text);
+  // Whether the section's lines stand as a write would put them.
+  bool StandsInPlace(const Section& s) const;
 
   void Open(Section& s);
 
   void AddLine(Section& s, std::uint32_t id, bool keepSorted);
 
+  struct Answer {
+    std::vector<std::string> sections, keys;
+    NameIndex rows, columns;  // the sections' and keys' places by name
+    std::vector<std::optional<std::string>> values;
+    std::uint64_t used = 0;
+  };
+  std::vector<Answer> answers_;
+  std::uint64_t asked_ = 0;
+  // The last large questions, by hash: one asked again is worth keeping.
+  std::vector<std::uint64_t> questions_;
+
   std::string text_;
   std::string added_;
+  // The text before the last write, its room reused by the next.
+  std::string spare_;
   std::vector<Rec> recs_;
+  // A section was erased since the last write: its lines' records go then.
+  bool erased_ = false;
+  // The text is not what a write would write: lines were added, erased or
+  // changed length, or the file was just read.
+  bool moved_ = true;
   std::vector<std::uint32_t> preamble_;
   std::vector<Section> sections_;
   NameIndex index_;  // sections by name

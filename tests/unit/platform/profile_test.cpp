@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -771,4 +774,119 @@ TEST(Profile, OurTemporaryFilesLeftByAKilledWriteGoWhenTheFileIsNextOpened) {
   ProfileFile ini = platform::OpenSettings();
   EXPECT_FALSE(platform::FileExists(stale));
   for (const std::string& p : kept) EXPECT_TRUE(platform::FileExists(p)) << p;
+}
+
+TEST(Profile, WritesThatChangeALinesLengthLeaveTheLinesAfterItReadable) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  // What the file should hold: sections in order, each with its keys in order.
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> model = {
+      {"A", {{"a1", "1"}, {"a2", "22"}}}, {"B", {{"b1", "333"}}}, {"C", {{"c1", "4"}, {"c2", "55"}}}};
+  auto text = [&] {
+    std::string t;
+    for (const auto& [sec, keys] : model) {
+      t += "[" + sec + "]\r\n";
+      for (const auto& [k, v] : keys) t += k + "=" + v + "\r\n";
+    }
+    return t;
+  };
+  Put(ini.Path(), text());
+  auto check = [&](const std::string& step) {
+    EXPECT_EQ(Contents(ini), text()) << step;
+    for (const auto& [sec, keys] : model)
+      for (const auto& [k, v] : keys) EXPECT_EQ(ini.ReadString(sec, k, "<none>"), v) << step << " " << sec << "." << k;
+  };
+  check("read");
+  struct Step {
+    std::string section, key, value;
+  };
+  // Longer, shorter, same length, a new key: each in a section before others
+  // that stay as they were, then in those.
+  const std::vector<Step> steps = {{"A", "a1", "1111111"}, {"C", "c2", "x"},  {"A", "a2", ""},
+                                   {"B", "b1", "999"},     {"A", "a3", "new"}, {"C", "c1", "44444"},
+                                   {"B", "b1", "9"}};
+  for (const Step& s : steps) {
+    ini.WriteString(s.section, s.key, s.value);
+    for (auto& [sec, keys] : model) {
+      if (sec != s.section) continue;
+      auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& kv) { return kv.first == s.key; });
+      if (it == keys.end()) keys.push_back({s.key, s.value});
+      else it->second = s.value;
+    }
+    check(s.section + "." + s.key + "=" + s.value);
+  }
+  // Several writes and an erase in one replace.
+  {
+    ProfileFile::Update update(ini);
+    ini.WriteString("C", "c2", "longer value");
+    ini.EraseSection("B");
+    ini.WriteString("A", "a1", "");
+    update.Commit();
+  }
+  model[2].second[1].second = "longer value";
+  model.erase(model.begin() + 1);
+  model[0].second[0].second = "";
+  check("update");
+  ini.WriteString("C", "c1", "after the erase");
+  model[1].second[0].second = "after the erase";
+  check("after the erase");
+  // Same-length writes of an Update that ends without Commit are dropped from what readers see too.
+  {
+    ProfileFile::Update update(ini);
+    ini.WriteString("C", "c1", "AFTER THE ERASE");
+    ini.WriteString("C", "c2", "LONGER VALUE");
+    EXPECT_EQ(ini.ReadString("C", "c2", ""), "LONGER VALUE");
+  }
+  check("dropped");
+}
+
+TEST(Profile, AManyKeysAnswerAskedAgainShowsEveryChangeSinceTheFirst) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  std::string text;
+  for (int s = 0; s < 10; ++s) {
+    text += "[S" + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 6; ++k) text += "k" + std::to_string(k) + "=v" + std::to_string(s * 10 + k) + "\r\n";
+    // A second line of a key, a comment and a spaced one.
+    if (s == 2) text += "K1=second\r\n; k2=comment\r\n  gone  =  \" spaced \" \r\n";
+  }
+  Put(ini.Path(), text);
+  // Every section and a missing one, one asked twice in another case; keys likewise.
+  std::vector<std::string> sections = {"S9", "New", "s3"};
+  for (int s = 0; s < 10; ++s) sections.push_back("S" + std::to_string(s));
+  const std::vector<std::string> keys = {"k0", "k1", "K2", "k3", "k4", "k5", "k2", "gone"};
+  auto check = [&](const std::string& step) {
+    const auto values = ini.ReadKeys(sections, keys);
+    ASSERT_EQ(values.size(), sections.size() * keys.size());
+    for (std::size_t i = 0; i < sections.size(); ++i)
+      for (std::size_t j = 0; j < keys.size(); ++j) {
+        const bool there = ini.ValueExists(sections[i], keys[j]);
+        std::optional<std::string> fresh;
+        if (there) fresh = ini.ReadString(sections[i], keys[j], "");
+        EXPECT_EQ(values[i * keys.size() + j], fresh) << step << ": " << sections[i] << "." << keys[j];
+      }
+  };
+  check("first");
+  check("asked again");
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"same length", [&] { ini.WriteString("s3", "K1", "xx"); }},
+      {"longer", [&] { ini.WriteString("S9", "k0", "a longer value"); }},
+      {"new key", [&] { ini.WriteString("S4", "gone", "back"); }},
+      {"new section", [&] { ini.WriteString("new", "k2", "fresh"); }},
+      {"through another object", [&] { ProfileFile("Marvoli.INI").WriteString("S0", "k5", "other"); }},
+      {"erase", [&] { ini.EraseSection("S5"); }},
+      {"after the erase", [&] { ini.WriteString("S6", "k3", "6"); }},
+      {"another program", [&] { Put(ini.Path(), "[S3]\r\nk2=outside\r\n[S7]\r\nk0=x\r\n"); }},
+      {"after the outside change", [&] { ini.WriteString("S7", "k0", "y"); }},
+      {"dropped update",
+       [&] {
+         ProfileFile::Update update(ini);
+         ini.WriteString("S7", "k0", "z");
+         ini.WriteString("S8", "k1", "z");
+       }},
+  };
+  for (const auto& [step, change] : steps) {
+    change();
+    check(step);
+  }
 }
