@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,8 +16,10 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBrowser>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -269,6 +272,32 @@ TEST_F(AccessibilityTest, EscapeClosesTheHelpWindow) {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(help.Browser(), &escape);
   EXPECT_FALSE(help.isVisible());
+}
+
+// Help asked for from a modal dialog answers its keys while the dialog is up
+// and stays open, whole, after the dialog has gone.
+TEST_F(AccessibilityTest, HelpFromAModalDialogWorksAndOutlivesIt) {
+  auto dialog = std::make_unique<QDialog>();
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->show();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeModalWidget(), dialog.get());
+  QPointer<platform::HelpWindow> help = new platform::HelpWindow;
+  help->ShowTopic("Marvoli.HLP", "Contents");
+  QApplication::processEvents();
+  ASSERT_TRUE(help->isVisible());
+  QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+
+  help->ShowTopic("Marvoli.HLP", "Contents");
+  dialog.reset();
+  QApplication::processEvents();
+  ASSERT_FALSE(help.isNull());
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->parentWidget(), nullptr);
+  QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  delete help;
 }
 
 }  // namespace
