@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTextBrowser>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -26,6 +27,7 @@
 
 #include "browse/address_form.h"
 #include "browse/forum_browser_form.h"
+#include "browse/list_view_form.h"
 #include "browse/pad_make_form.h"
 #include "catalogue/access_set_form.h"
 #include "catalogue/auto_pilot_list_form.h"
@@ -74,7 +76,7 @@ std::vector<QWidget*> Controls(QWidget* window) {
                          qobject_cast<QPlainTextEdit*>(w);
     QWidget* parent = w->parentWidget();
     const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
-    bool skip = hidden || w->objectName().startsWith(u"qt_"_s) || qobject_cast<QHeaderView*>(w) ||
+    bool skip = hidden || w->objectName().startsWith(u"qt_"_s) || qobject_cast<QHeaderView*>(w) || w->inherits("QTableCornerButton") ||
                  qobject_cast<QComboBox*>(parent) || qobject_cast<QTabBar*>(parent) ||
                  qobject_cast<QAbstractSpinBox*>(parent) || (parent && parent->inherits("QComboBoxPrivateContainer"));
     // Qt's own file chooser is Qt's to name.
@@ -142,6 +144,7 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsCaption) {
   TPADAnalysis analysis;
   TPADMakeForm pad;
   TAccessSetForm access;
+  TListViewForm listing;
   const std::vector<std::pair<QWidget*, QString>> named = {
       {main.GeneralList, u"General"_s},
       {main.ForumList, u"Forum"_s},
@@ -165,6 +168,9 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsCaption) {
       {book.HandleList, u"標準"_s},
       {pad.ResNumEdit, u"番の書き込みへのコメント"_s},
       {access.DEdit, u"日ごと"_s},
+      {listing.SpeedButton1, u"閉じる"_s},
+      {listing.SpeedButton2, u"ダウンロードPAD作成"_s},
+      {listing.LIBGrid, u"ライブラリリスト"_s},
       {access.YearEdit, u"年"_s},
       {access.MonthEdit, u"月"_s},
       {access.DayEdit, u"日"_s},
@@ -174,7 +180,7 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsCaption) {
 
   int swept = 0;
   for (QWidget* window : std::initializer_list<QWidget*>{&main, pilots, browser, &book, &settings, &rounds, &round,
-                                                         &analysis, &pad, &access})
+                                                         &analysis, &pad, &access, &listing})
     for (QWidget* w : Controls(window)) {
       ++swept;
       EXPECT_FALSE(Name(w).trimmed().isEmpty())
