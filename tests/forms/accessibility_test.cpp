@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -304,6 +305,64 @@ TEST_F(AccessibilityTest, HelpFromAModalDialogWorksAndOutlivesIt) {
   QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
   EXPECT_FALSE(help->isVisible());
   delete help;
+}
+
+// At the keyboard the current row is the selected one: in every marked list
+// focus from the keyboard selects the current row of a list without a
+// selection, and Space selects the current row, never the next one.
+TEST_F(AccessibilityTest, KeyboardFocusAndSpaceSelectTheCurrentRow) {
+  TDravel main;
+  auto* browser = new TForumInspectForm;
+  TAddressForm book;
+  platform::ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("AutoPilotList", "Count", "2");
+  ini.WriteString("AutoPilotList", "0", "p");
+  ini.WriteString("AutoPilotList", "1", "q");
+  auto* pilots = new TAutoPilotListForm;
+  const std::vector<resources::MarkedListBox*> lists = {main.ForumList, browser->MesList, book.HandleList,
+                                                        pilots->PilotList};
+  for (resources::MarkedListBox* list : lists) {
+    SCOPED_TRACE(list->metaObject()->className());
+    list->clear();
+    for (const char* row : {" 1 a", " 2 b", " 3 c"}) list->AddRow(row, StateMarks::None);
+    list->clearSelection();
+    list->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(list, &click);
+    EXPECT_TRUE(list->SelectedRows().empty());  // the press selects its own row
+    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(list, &tab);
+    EXPECT_EQ(list->SelectedRows(), std::vector<int>{1});
+    QApplication::sendEvent(list, &tab);  // a selection is kept as it is
+    EXPECT_EQ(list->SelectedRows(), std::vector<int>{1});
+
+    list->clearSelection();
+    list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QApplication::sendEvent(list, &space);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->SelectedRows(), std::vector<int>{0});
+  }
+  // The auto-pilot list connects the selected entry.
+  EXPECT_EQ(pilots->SelectedRow(), 0);
+}
+
+// A list that gains its first row while it has the focus selects it.
+TEST_F(AccessibilityTest, TheFirstRowOfAFocusedListIsSelected) {
+  resources::MarkedListBox list;
+  list.setSelectionMode(QAbstractItemView::SingleSelection);
+  list.show();
+  list.activateWindow();
+  list.setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(list.hasFocus());
+  list.AddRow("a", StateMarks::Unread);
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{0});
+  list.AddRow("b", StateMarks::Unread);
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{0});
+  list.clearSelection();
+  list.AddRow("c", StateMarks::Unread);  // not its first row
+  EXPECT_TRUE(list.SelectedRows().empty());
 }
 
 }  // namespace
