@@ -78,6 +78,7 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* e) {
 void HelpWindow::UpdateTitle() {
   const QString page = browser_->documentTitle();
   setWindowTitle(page.isEmpty() ? ToQString(helpFile_) : page + u" - "_s + ToQString(helpFile_));
+  browser_->setAccessibleName(page.isEmpty() ? ToQString(helpFile_) : page);
 }
 
 void HelpWindow::ShowTopic(const std::string& helpFile, const std::string& topic) {

@@ -30,6 +30,7 @@
 #include "browse/forum_browser_form.h"
 #include "browse/list_view_form.h"
 #include "browse/pad_make_form.h"
+#include "catalogue/about_box_form.h"
 #include "catalogue/access_set_form.h"
 #include "catalogue/auto_pilot_list_form.h"
 #include "catalogue/env_set_form.h"
@@ -38,6 +39,7 @@
 #include "catalogue/main_window_start.h"
 #include "catalogue/pad_analysis_form.h"
 #include "catalogue/round_list_form.h"
+#include "catalogue/service_dialogs_form.h"
 #include "catalogue/user_select_form.h"
 #include "engine/session_lock.h"
 #include "platform/colors_qt.h"
@@ -152,7 +154,7 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsCaption) {
       {main.HPList, u"HP"_s},
       {main.PatioList, u"PATIO"_s},
       {main.Pilot1Button, u"朝の巡回"_s},
-      {main.Pilot2Button, u"オートパイロット一覧"_s},  // no auto-pilot yet: the hint it has
+      {main.Pilot2Button, QString()},  // hidden, no auto-pilot: it names none
       {settings.IDList, u"ユーザー名の一覧"_s},
       {settings.ColEdit, u"メインウィンドウのカラム数"_s},
       {settings.FontSizeCombo, u"フォントサイズ"_s},
@@ -363,6 +365,38 @@ TEST_F(AccessibilityTest, TheFirstRowOfAFocusedListIsSelected) {
   list.clearSelection();
   list.AddRow("c", StateMarks::Unread);  // not its first row
   EXPECT_TRUE(list.SelectedRows().empty());
+}
+
+// Names are whole and say what is there: a caption on two lines is one name,
+// the help page is named by its title, a hidden auto-pilot slot names no
+// auto-pilot, and no label of the about box is read out empty.
+TEST_F(AccessibilityTest, NamesAreWholeAndNeverMisleading) {
+  TPATIOSetForm patio;
+  std::vector<QWidget*> handle = {patio.HandleEdit};
+  for (QLabel* l : patio.findChildren<QLabel*>())
+    if (l->buddy() == patio.HandleEdit) handle.push_back(l);
+  ASSERT_EQ(handle.size(), 2u);
+  for (QWidget* w : handle) EXPECT_EQ(Name(w), u"入会時に使用するハンドル"_s) << w->metaObject()->className();
+
+  platform::HelpWindow help;
+  help.ShowTopic("Marvoli.HLP", "Contents");
+  EXPECT_EQ(Name(help.Browser()), u"目次"_s);
+
+  TDravel main;
+  main.ShowPilotButton(1, "夜の巡回"_sj);
+  EXPECT_EQ(Name(main.Pilot2Button), u"夜の巡回"_s);
+  main.HidePilotButtons();
+  EXPECT_EQ(Name(main.Pilot2Button), QString());
+  EXPECT_TRUE(main.Pilot2Button->toolTip().isEmpty());
+
+  TAboutBox about;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* a) {
+    if (a->role() == QAccessible::StaticText) {
+      EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << a->object()->objectName().toStdString();
+    }
+    for (int i = 0; i < a->childCount(); ++i) walk(a->child(i));
+  };
+  walk(Acc(&about));
 }
 
 }  // namespace
