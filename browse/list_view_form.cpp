@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -123,10 +124,12 @@ TListViewForm::TListViewForm(QWidget* parent) : QMainWindow(parent) {
   Panel2 = new QWidget(central);
   SpeedButton1 = new QToolButton(Panel2);
   SpeedButton1->setToolTip(u"閉じる"_s);
+  SpeedButton1->setAccessibleName(SpeedButton1->toolTip());
   SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   SpeedButton1->setAutoRaise(true);
   SpeedButton2 = new QToolButton(Panel2);
   SpeedButton2->setToolTip(u"ダウンロードPAD作成"_s);
+  SpeedButton2->setAccessibleName(SpeedButton2->toolTip());
   SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
   SpeedButton2->setAutoRaise(true);
   ForumNameLabel = new QLabel(Panel2);
@@ -144,6 +147,7 @@ TListViewForm::TListViewForm(QWidget* parent) : QMainWindow(parent) {
   LIBGrid = new QTableView(central);
   model_ = new browse::ListGridModel(listing_, this);
   LIBGrid->setModel(model_);
+  LIBGrid->setAccessibleName(u"ライブラリリスト"_s);
   LIBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   LIBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   LIBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -214,6 +218,12 @@ void TListViewForm::Button4Click() {
 }
 
 void TListViewForm::CloseButtonClick() { close(); }
+
+void TListViewForm::keyPressEvent(QKeyEvent* e) {
+  // Escape closes it, as it closes every other window of the program.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) platform::Guarded([this] { CloseButtonClick(); });
+  else QMainWindow::keyPressEvent(e);
+}
 
 void TListViewForm::DPADMakeClick() { MakeDownPad(); }
 

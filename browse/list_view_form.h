@@ -14,6 +14,7 @@
 #include "browse/library_listing.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -78,6 +79,7 @@ class TListViewForm : public QMainWindow {
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void Sort(int column);

@@ -28,7 +28,6 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   pv->setContentsMargins(6, 2, 6, 2);
   pv->addWidget(Version);
   Copyright = new QLabel(u"オートパイロット巡回ツール"_s, this);
-  Comments = new QLabel(QString(), this);
   ProductName = new QLabel(u"Marvoli!! for Windows"_s, this);
   ProductName->hide();
   OKButton = new QPushButton(u"OK(&O)"_s, this);
@@ -41,7 +40,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   row->addWidget(Copyright, 1);
   row->addWidget(Panel2);
   v->addLayout(row);
-  v->addWidget(Comments);
+  // The empty comment line is room only, kept out of what a screen reader reads.
+  v->addSpacing(fontMetrics().height());
   v->addWidget(OKButton, 0, Qt::AlignHCenter);
   // Fixed border; Esc closes it as the cancel button would.
   layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -17,7 +17,6 @@ class TAboutBox : public QDialog {
   QFrame* Panel2;  // the version's raised panel
   QLabel* Version;
   QLabel* Copyright;
-  QLabel* Comments;
   QLabel* ProductName;  // hidden
   QPushButton* OKButton;
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -151,6 +152,13 @@ void TAccessSetForm::SetLibraryLayout() {
   Notebook1->setCurrentIndex(1);
   Notebook1->show();
   platform::FitAndCentre(this);
+}
+
+void TAccessSetForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (e->spontaneous()) return;
+  for (QRadioButton* r : {NonAccessRadio, AlwaysAccessRadio, DAccessRadio, WAccessRadio})
+    if (r->isChecked()) r->setFocus(Qt::OtherFocusReason);
 }
 
 void TAccessSetForm::EnableFor(bool days, bool week) {

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 class QStackedWidget;
 class QWidget;
 
@@ -63,6 +64,10 @@ class TAccessSetForm : public QDialog {
   QLineEdit *YearEdit, *MonthEdit, *DayEdit;
   QCheckBox* ReloadCheck;
   QPushButton *OKButton, *Button1, *HelpButton;
+
+ protected:
+  // The focus starts on the choice that is checked.
+  void showEvent(QShowEvent* e) override;
 
  private:
   void EnableFor(bool days, bool week);

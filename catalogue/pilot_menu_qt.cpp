@@ -55,8 +55,6 @@ void TDravel::ConnectPilotCommands() {
     b->setIcon(resources::ToolIcon(resources::ToolGlyph::AutoPilot));
     b->setIconSize(QSize(20, 20));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    b->setToolTip(u"オートパイロット一覧"_s);
-    b->setAccessibleName(b->toolTip());
     b->setFixedWidth(kButtonSlotWidth);
     ConnectCommand(b, [this](QObject* s) { PilotButtonClick(s); });
   }
@@ -76,7 +74,13 @@ void TDravel::HidePilotMenu() {
 }
 
 void TDravel::HidePilotButtons() {
-  for (int i = catalogue::kPilotButtonSlots - 1; i >= 0; --i) ButtonSlot(*this, i)->hide();
+  // A hidden slot names no auto-pilot: it carries one's name only when shown.
+  for (int i = catalogue::kPilotButtonSlots - 1; i >= 0; --i) {
+    QToolButton* b = ButtonSlot(*this, i);
+    b->hide();
+    b->setToolTip(QString());
+    b->setAccessibleName(QString());
+  }
 }
 
 void TDravel::ShowPilotSeparator() { N5->setVisible(true); }

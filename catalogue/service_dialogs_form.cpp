@@ -22,6 +22,7 @@
 #include "engine/captured_logs.h"
 #include "engine/section_names.h"
 #include "engine/settings_lists.h"
+#include "platform/accessibility_qt.h"
 #include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
 #include "platform/messages.h"
@@ -454,6 +455,7 @@ TPATIOSetForm::TPATIOSetForm(QWidget* parent) : TScheduleDialog(parent) {
   form->addRow(u"主催者のID"_s, IDEdit);
   form->addRow(u"Password"_s, PasswordEdit);
   form->addRow(u"入会時に使用する\nハンドル"_s, HandleEdit);
+  platform::Caption(qobject_cast<QLabel*>(form->labelForField(HandleEdit)), HandleEdit);
   form->addRow(u"ﾛｸﾞﾌｧｲﾙﾍﾞｰｽ"_s, LogFileEdit);
   auto* left = new QVBoxLayout;
   left->addLayout(form);

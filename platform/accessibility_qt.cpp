@@ -89,6 +89,8 @@ void InstallAccessibility() {
 void Caption(QLabel* label, QWidget* field) {
   label->setBuddy(field);
   field->setAccessibleName(CaptionText(label->text()));
+  // A caption set on two lines is still one name.
+  if (label->text().contains(u'\n')) label->setAccessibleName(CaptionText(label->text()));
 }
 
 QString CaptionText(const QString& caption) {
@@ -100,7 +102,7 @@ QString CaptionText(const QString& caption) {
       if (i < caption.size() && caption[i] != u'&') out += caption[i];
       continue;
     }
-    out += caption[i];
+    if (caption[i] != u'\n') out += caption[i];
   }
   return out;
 }

@@ -19,7 +19,8 @@ void InstallAccessibility();
 // accessible interface ignores a buddy (lists).
 void Caption(QLabel* label, QWidget* field);
 
-// A caption as a screen reader says it: without its mnemonic marks.
+// A caption as a screen reader says it: without its mnemonic marks and line
+// breaks.
 QString CaptionText(const QString& caption);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/help_window_qt.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTextBrowser>
@@ -40,9 +42,43 @@ void HelpWindow::keyPressEvent(QKeyEvent* e) {
   else QWidget::keyPressEvent(e);
 }
 
+// A modal dialog blocks every window but its own: while one is up the help
+// window becomes a window of that dialog, so its keys and links work, and it
+// takes back its own top level when the dialog hides, before the dialog can
+// take it down with it.
+void HelpWindow::FollowModalDialog() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == modalOwner_ || modal == this) return;
+  LeaveModalDialog();
+  if (!modal) return;
+  const QRect frame = geometry();
+  const bool shown = isVisible();
+  setParent(modal, Qt::Window);
+  if (shown) setGeometry(frame);
+  modalOwner_ = modal;
+  modal->installEventFilter(this);
+}
+
+void HelpWindow::LeaveModalDialog() {
+  if (!modalOwner_) return;
+  modalOwner_->removeEventFilter(this);
+  modalOwner_ = nullptr;
+  const QRect frame = geometry();
+  const bool shown = isVisible();
+  setParent(nullptr, Qt::Window);
+  setGeometry(frame);
+  if (shown) show();
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == modalOwner_ && e->type() == QEvent::Hide) LeaveModalDialog();
+  return QWidget::eventFilter(watched, e);
+}
+
 void HelpWindow::UpdateTitle() {
   const QString page = browser_->documentTitle();
   setWindowTitle(page.isEmpty() ? ToQString(helpFile_) : page + u" - "_s + ToQString(helpFile_));
+  browser_->setAccessibleName(page.isEmpty() ? ToQString(helpFile_) : page);
 }
 
 void HelpWindow::ShowTopic(const std::string& helpFile, const std::string& topic) {
@@ -53,6 +89,7 @@ void HelpWindow::ShowTopic(const std::string& helpFile, const std::string& topic
     browser_->setHtml(u"<p>"_s + ToQString(helpFile) + u" にトピック「"_s + ToQString(topic).toHtmlEscaped() +
                       u"」はありません。</p>"_s);
   UpdateTitle();
+  FollowModalDialog();
   show();
   raise();
   activateWindow();

@@ -1,6 +1,7 @@
 #pragma once
 // The help window: the pages of "Marvoli.HLP" are HTML pages in the resources
 // (":/help/<Topic>.html"), shown one topic at a time.
+#include <QPointer>
 #include <QWidget>
 #include <string>
 
@@ -20,9 +21,14 @@ class HelpWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   QTextBrowser* browser_;
+  // The modal dialog the window rides on while it is up, or nullptr.
+  QPointer<QWidget> modalOwner_;
+  void FollowModalDialog();
+  void LeaveModalDialog();
   void UpdateTitle();
   std::string helpFile_;
 };

@@ -1,6 +1,9 @@
 #include "resources/marked_list.h"
 
 #include <QAccessible>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -142,6 +145,35 @@ void MarkedListBox::SetFontColor(const QColor& c) {
 void MarkedListBox::resizeEvent(QResizeEvent* e) {
   QListWidget::resizeEvent(e);
   UpdateGrid();
+}
+
+void MarkedListBox::SelectCurrentIfNone() {
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && !selectionModel()->hasSelection())
+    selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void MarkedListBox::focusInEvent(QFocusEvent* e) {
+  QListWidget::focusInEvent(e);
+  // A click selects the row it is on itself.
+  if (e->reason() != Qt::MouseFocusReason) SelectCurrentIfNone();
+}
+
+void MarkedListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+  QListWidget::rowsInserted(parent, start, end);
+  if (!hasFocus() || count() != end - start + 1) return;
+  if (!currentIndex().isValid()) setCurrentRow(start, QItemSelectionModel::NoUpdate);
+  SelectCurrentIfNone();
+}
+
+void MarkedListBox::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) selectionModel()->select(current, selectionCommand(current, e));
+    e->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(e);
 }
 
 void MarkedListBox::UpdateGrid() {

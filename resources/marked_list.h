@@ -56,9 +56,18 @@ class MarkedListBox : public QListWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  // A member at the keyboard never stands on a row that is not selected:
+  // focus arriving on a list without a selection selects its current row,
+  // and so does the first row a list gains while it has the focus.
+  void focusInEvent(QFocusEvent* e) override;
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+  // Space selects the current row as the selection mode does; the rows begin
+  // with blanks, so Qt's type-ahead would go to the next row instead.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void UpdateGrid();
+  void SelectCurrentIfNone();
   void Describe(QListWidgetItem* it, StateMarks::Mark m) const;
   std::array<QString, StateMarks::kMarkCount> words_;
   int rowHeight_ = 16;

@@ -107,6 +107,21 @@ TEST_F(AccessSetFormTest, LoadedSchedulesComeBackUnchangedAndSetWhatCanBeEdited)
   EXPECT_EQ(Week(d), "0100010");
 }
 
+TEST_F(AccessSetFormTest, FocusStartsOnTheCheckedChoice) {
+  const std::pair<std::string, QRadioButton* TAccessSetForm::*> cases[] = {
+      {"A", &TAccessSetForm::AlwaysAccessRadio},
+      {"D3", &TAccessSetForm::DAccessRadio},
+      {"W0100010", &TAccessSetForm::WAccessRadio},
+      {"", &TAccessSetForm::NonAccessRadio},
+  };
+  for (const auto& [schedule, radio] : cases) {
+    TAccessSetForm d;
+    d.LoadSchedule(schedule);
+    d.show();
+    EXPECT_EQ(d.focusWidget(), d.*radio) << schedule;
+  }
+}
+
 TEST_F(AccessSetFormTest, ABadDayCountAndABadDateAreBothReportedAndKeepTheDialogOpen) {
   TAccessSetForm d;
   d.ScheduleResult = "before";

@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,15 +17,20 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBrowser>
 #include <QTabBar>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <memory>
 
 #include "browse/address_form.h"
 #include "browse/forum_browser_form.h"
+#include "browse/list_view_form.h"
 #include "browse/pad_make_form.h"
+#include "catalogue/about_box_form.h"
 #include "catalogue/access_set_form.h"
 #include "catalogue/auto_pilot_list_form.h"
 #include "catalogue/env_set_form.h"
@@ -32,6 +39,7 @@
 #include "catalogue/main_window_start.h"
 #include "catalogue/pad_analysis_form.h"
 #include "catalogue/round_list_form.h"
+#include "catalogue/service_dialogs_form.h"
 #include "catalogue/user_select_form.h"
 #include "engine/session_lock.h"
 #include "platform/colors_qt.h"
@@ -71,7 +79,7 @@ std::vector<QWidget*> Controls(QWidget* window) {
                          qobject_cast<QPlainTextEdit*>(w);
     QWidget* parent = w->parentWidget();
     const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
-    bool skip = hidden || w->objectName().startsWith(u"qt_"_s) || qobject_cast<QHeaderView*>(w) ||
+    bool skip = hidden || w->objectName().startsWith(u"qt_"_s) || qobject_cast<QHeaderView*>(w) || w->inherits("QTableCornerButton") ||
                  qobject_cast<QComboBox*>(parent) || qobject_cast<QTabBar*>(parent) ||
                  qobject_cast<QAbstractSpinBox*>(parent) || (parent && parent->inherits("QComboBoxPrivateContainer"));
     // Qt's own file chooser is Qt's to name.
@@ -139,13 +147,14 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsCaption) {
   TPADAnalysis analysis;
   TPADMakeForm pad;
   TAccessSetForm access;
+  TListViewForm listing;
   const std::vector<std::pair<QWidget*, QString>> named = {
       {main.GeneralList, u"General"_s},
       {main.ForumList, u"Forum"_s},
       {main.HPList, u"HP"_s},
       {main.PatioList, u"PATIO"_s},
       {main.Pilot1Button, u"朝の巡回"_s},
-      {main.Pilot2Button, u"オートパイロット一覧"_s},  // no auto-pilot yet: the hint it has
+      {main.Pilot2Button, QString()},  // hidden, no auto-pilot: it names none
       {settings.IDList, u"ユーザー名の一覧"_s},
       {settings.ColEdit, u"メインウィンドウのカラム数"_s},
       {settings.FontSizeCombo, u"フォントサイズ"_s},
@@ -162,6 +171,9 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsCaption) {
       {book.HandleList, u"標準"_s},
       {pad.ResNumEdit, u"番の書き込みへのコメント"_s},
       {access.DEdit, u"日ごと"_s},
+      {listing.SpeedButton1, u"閉じる"_s},
+      {listing.SpeedButton2, u"ダウンロードPAD作成"_s},
+      {listing.LIBGrid, u"ライブラリリスト"_s},
       {access.YearEdit, u"年"_s},
       {access.MonthEdit, u"月"_s},
       {access.DayEdit, u"日"_s},
@@ -171,7 +183,7 @@ TEST_F(AccessibilityTest, EveryControlIsNamedByItsCaption) {
 
   int swept = 0;
   for (QWidget* window : std::initializer_list<QWidget*>{&main, pilots, browser, &book, &settings, &rounds, &round,
-                                                         &analysis, &pad, &access})
+                                                         &analysis, &pad, &access, &listing})
     for (QWidget* w : Controls(window)) {
       ++swept;
       EXPECT_FALSE(Name(w).trimmed().isEmpty())
@@ -269,6 +281,122 @@ TEST_F(AccessibilityTest, EscapeClosesTheHelpWindow) {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(help.Browser(), &escape);
   EXPECT_FALSE(help.isVisible());
+}
+
+// Help asked for from a modal dialog answers its keys while the dialog is up
+// and stays open, whole, after the dialog has gone.
+TEST_F(AccessibilityTest, HelpFromAModalDialogWorksAndOutlivesIt) {
+  auto dialog = std::make_unique<QDialog>();
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->show();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeModalWidget(), dialog.get());
+  QPointer<platform::HelpWindow> help = new platform::HelpWindow;
+  help->ShowTopic("Marvoli.HLP", "Contents");
+  QApplication::processEvents();
+  ASSERT_TRUE(help->isVisible());
+  QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+
+  help->ShowTopic("Marvoli.HLP", "Contents");
+  dialog.reset();
+  QApplication::processEvents();
+  ASSERT_FALSE(help.isNull());
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(help->parentWidget(), nullptr);
+  QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  delete help;
+}
+
+// At the keyboard the current row is the selected one: in every marked list
+// focus from the keyboard selects the current row of a list without a
+// selection, and Space selects the current row, never the next one.
+TEST_F(AccessibilityTest, KeyboardFocusAndSpaceSelectTheCurrentRow) {
+  TDravel main;
+  auto* browser = new TForumInspectForm;
+  TAddressForm book;
+  platform::ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("AutoPilotList", "Count", "2");
+  ini.WriteString("AutoPilotList", "0", "p");
+  ini.WriteString("AutoPilotList", "1", "q");
+  auto* pilots = new TAutoPilotListForm;
+  const std::vector<resources::MarkedListBox*> lists = {main.ForumList, browser->MesList, book.HandleList,
+                                                        pilots->PilotList};
+  for (resources::MarkedListBox* list : lists) {
+    SCOPED_TRACE(list->metaObject()->className());
+    list->clear();
+    for (const char* row : {" 1 a", " 2 b", " 3 c"}) list->AddRow(row, StateMarks::None);
+    list->clearSelection();
+    list->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(list, &click);
+    EXPECT_TRUE(list->SelectedRows().empty());  // the press selects its own row
+    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(list, &tab);
+    EXPECT_EQ(list->SelectedRows(), std::vector<int>{1});
+    QApplication::sendEvent(list, &tab);  // a selection is kept as it is
+    EXPECT_EQ(list->SelectedRows(), std::vector<int>{1});
+
+    list->clearSelection();
+    list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QApplication::sendEvent(list, &space);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->SelectedRows(), std::vector<int>{0});
+  }
+  // The auto-pilot list connects the selected entry.
+  EXPECT_EQ(pilots->SelectedRow(), 0);
+}
+
+// A list that gains its first row while it has the focus selects it.
+TEST_F(AccessibilityTest, TheFirstRowOfAFocusedListIsSelected) {
+  resources::MarkedListBox list;
+  list.setSelectionMode(QAbstractItemView::SingleSelection);
+  list.show();
+  list.activateWindow();
+  list.setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(list.hasFocus());
+  list.AddRow("a", StateMarks::Unread);
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{0});
+  list.AddRow("b", StateMarks::Unread);
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{0});
+  list.clearSelection();
+  list.AddRow("c", StateMarks::Unread);  // not its first row
+  EXPECT_TRUE(list.SelectedRows().empty());
+}
+
+// Names are whole and say what is there: a caption on two lines is one name,
+// the help page is named by its title, a hidden auto-pilot slot names no
+// auto-pilot, and no label of the about box is read out empty.
+TEST_F(AccessibilityTest, NamesAreWholeAndNeverMisleading) {
+  TPATIOSetForm patio;
+  std::vector<QWidget*> handle = {patio.HandleEdit};
+  for (QLabel* l : patio.findChildren<QLabel*>())
+    if (l->buddy() == patio.HandleEdit) handle.push_back(l);
+  ASSERT_EQ(handle.size(), 2u);
+  for (QWidget* w : handle) EXPECT_EQ(Name(w), u"入会時に使用するハンドル"_s) << w->metaObject()->className();
+
+  platform::HelpWindow help;
+  help.ShowTopic("Marvoli.HLP", "Contents");
+  EXPECT_EQ(Name(help.Browser()), u"目次"_s);
+
+  TDravel main;
+  main.ShowPilotButton(1, "夜の巡回"_sj);
+  EXPECT_EQ(Name(main.Pilot2Button), u"夜の巡回"_s);
+  main.HidePilotButtons();
+  EXPECT_EQ(Name(main.Pilot2Button), QString());
+  EXPECT_TRUE(main.Pilot2Button->toolTip().isEmpty());
+
+  TAboutBox about;
+  std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* a) {
+    if (a->role() == QAccessible::StaticText) {
+      EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << a->object()->objectName().toStdString();
+    }
+    for (int i = 0; i < a->childCount(); ++i) walk(a->child(i));
+  };
+  walk(Acc(&about));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/errors.h"
@@ -93,6 +94,16 @@ TEST_F(ListViewForm, ClosingWritesByNumberWhateverTheSortShown) {
   f.Kr1Click();
   ASSERT_EQ(Column(f, 0), (QStringList{u"7"_s, u"12"_s, u"5"_s}));
   f.CloseButtonClick();  // nothing appended meanwhile
+  EXPECT_EQ(platform::ReadLines(listing_).value(),
+            (Lines{Entry(12, 4, "TWELVE.LZH  x"), Entry(7, 9, "SEVEN.LZH"), Entry(5, 2, "FIVE.LZH  five")}));
+}
+
+TEST_F(ListViewForm, EscapeClosesItThroughItsCloseAndWritesTheListingBack) {
+  TListViewForm& f = browse::ShowLibraryListing(listing_, "テスト"_sj, 3);
+  f.Kr1Click();
+  f.LIBGrid->setFocus();
+  QTest::keyClick(f.LIBGrid, Qt::Key_Escape);
+  EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(platform::ReadLines(listing_).value(),
             (Lines{Entry(12, 4, "TWELVE.LZH  x"), Entry(7, 9, "SEVEN.LZH"), Entry(5, 2, "FIVE.LZH  five")}));
 }
