@@ -197,6 +197,7 @@ namespace {
 // Questions smaller than this are answered afresh each time.
 constexpr std::size_t kKeptCells = 64;
 constexpr std::size_t kKeptAnswers = 4;
+constexpr unsigned char kScansBeforeParse = 2;
 
 NameIndex IndexOfNames(const std::vector<std::string>& names) {
   NameIndex index;
@@ -234,9 +235,9 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
     Section* s = Find(sections[i]);
     if (!s) continue;
     std::optional<std::string>* row = values.data() + i * keys.size();
-    if (!s->parsed && !s->scanned) {
+    if (!s->parsed && s->scans < kScansBeforeParse) {
       // Each key's first line, as the index would find it.
-      s->scanned = true;
+      ++s->scans;
       ForEachLine(text_, s->begin, s->end, [&](std::size_t at, std::size_t len, std::size_t) {
         const std::string_view raw(text_.data() + at, len);
         const Rec r = Classify(raw);

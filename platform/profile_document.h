@@ -46,8 +46,9 @@ struct Section {
   // Until the first look inside, the body is only where its bytes lie in the
   // file's text: a file is read for a few sections at a time.
   bool parsed = false;
-  // Searched once for a few keys without parsing: the next look parses it.
-  bool scanned = false;
+  // Times searched for a few keys without parsing: the start of the program
+  // asks twice over every service, so the look after that parses it.
+  unsigned char scans = 0;
   // Its lines stand one after another in the file's text from the header on,
   // each ended by CR LF, none changed since: a write copies them in one piece.
   bool inPlace = false;
