@@ -43,6 +43,14 @@ MarkedListBox::MarkedListBox(QWidget* parent) : QListWidget(parent) {
   setUniformItemSizes(true);
   setItemDelegate(new MarkedRowDelegate(this));
   setResizeMode(QListView::Adjust);
+  // Every layout asks for the widest row; measuring thousands of rows each time is slow.
+  auto stale = [this] { widest_ = -1; };
+  connect(model(), &QAbstractItemModel::rowsInserted, this, stale);
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, stale);
+  connect(model(), &QAbstractItemModel::rowsMoved, this, stale);
+  connect(model(), &QAbstractItemModel::dataChanged, this, stale);
+  connect(model(), &QAbstractItemModel::modelReset, this, stale);
+  connect(model(), &QAbstractItemModel::layoutChanged, this, stale);
   fontColor_ = QColor(0, 0, 0);
   setFont(platform::UiFont(9));
   SetBackground(platform::WindowColor());
@@ -99,6 +107,7 @@ void MarkedListBox::SetRowMark(int i, StateMarks::Mark m) {
     it->setData(kMarkRole, static_cast<int>(m));
     Describe(it, m);
   }
+  widest_ = -1;  // the mark moves the text
   // A screen reader on the row hears the change, though the row is not repainted yet.
   if (QAccessible::isActive()) {
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
@@ -185,11 +194,18 @@ void MarkedListBox::UpdateGrid() {
   }
 }
 
+void MarkedListBox::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::FontChange) widest_ = -1;
+  QListWidget::changeEvent(e);
+}
+
 int MarkedListBox::WidestRow() const {
+  if (widest_ >= 0) return widest_;
   const QFontMetrics fm(font());
   int widest = 0;
   for (int i = 0; i < count(); ++i)
     widest = std::max(widest, TextIndent(RowMark(i)) + fm.horizontalAdvance(item(i)->text()) + 2);
+  widest_ = widest;
   return widest;
 }
 

@@ -64,6 +64,7 @@ class MarkedListBox : public QListWidget {
   // Space selects the current row as the selection mode does; the rows begin
   // with blanks, so Qt's type-ahead would go to the next row instead.
   void keyPressEvent(QKeyEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void UpdateGrid();
@@ -73,6 +74,8 @@ class MarkedListBox : public QListWidget {
   int rowHeight_ = 16;
   int columns_ = 1;
   QColor fontColor_;
+  // The widest row as last measured; -1 once a row, a mark or the font changed.
+  mutable int widest_ = -1;
 };
 
 }  // namespace resources
