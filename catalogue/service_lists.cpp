@@ -20,11 +20,12 @@ ServiceLists ReadServiceLists(const platform::ProfileFile& ini) {
   ServiceLists lists;
   // One look at the file for the names, one for their kinds and marks.
   std::vector<std::string> names = engine::AllServices(ini);
-  const auto values = ini.ReadKeys(names, {"Kind", "AlreadyRead"});
+  const auto facts = engine::ReadServiceFacts(ini, names);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    int page = PageOfKind(values[2 * i].value_or(""));
+    const auto* f = facts.data() + i * engine::kFactCount;
+    int page = PageOfKind(f[engine::kFactKind].value_or(""));
     if (page < 0) continue;
-    lists[page].push_back(ServiceRow{std::move(names[i]), values[2 * i + 1].value_or("yes") == "yes"});
+    lists[page].push_back(ServiceRow{std::move(names[i]), f[engine::kFactAlreadyRead].value_or("yes") == "yes"});
   }
   return lists;
 }

@@ -12,6 +12,11 @@ const char* const kKindPatio = "Patio";
 
 std::vector<std::string> AllServices(const platform::ProfileFile& ini) { return ReadList(ini, "NIFObject"); }
 
+std::vector<std::optional<std::string>> ReadServiceFacts(const platform::ProfileFile& ini,
+                                                         const std::vector<std::string>& names) {
+  return ini.ReadKeys(names, {"Kind", "AlreadyRead", "Service", "User"});
+}
+
 std::vector<std::string> ServicesOfKind(const platform::ProfileFile& ini, const std::string& kind) {
   std::vector<std::string> names = AllServices(ini);
   const auto kinds = ini.ReadKeys(names, {"Kind"});

@@ -1,6 +1,7 @@
 #pragma once
 // The service catalogue: [NIFObject] in display order, each service's keys in
 // its own section. The four per-kind lists are that order filtered by Kind.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ extern const char* const kKindPatio;    // "Patio"
 
 // Every service name of [NIFObject], in display order.
 std::vector<std::string> AllServices(const platform::ProfileFile& ini);
+// Of each named service, its Kind, AlreadyRead, Service and User (element
+// i * kFactCount + the fact, nullopt when missing). The main lists and the
+// session's clipping folders ask this same question, so that the settings file
+// answers the second from the first.
+enum ServiceFact { kFactKind, kFactAlreadyRead, kFactService, kFactUser, kFactCount };
+std::vector<std::optional<std::string>> ReadServiceFacts(const platform::ProfileFile& ini,
+                                                         const std::vector<std::string>& names);
 // The services whose Kind equals kind exactly, in display order.
 std::vector<std::string> ServicesOfKind(const platform::ProfileFile& ini, const std::string& kind);
 // The first service of that kind whose key equals value (ASCII case ignored when

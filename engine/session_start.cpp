@@ -27,10 +27,11 @@ void FillClipFolderTable(PilotSession& s, const platform::ProfileFile& ini) {
   const std::string kClip = "クリッピングサービス"_sj;
   const std::vector<std::string> names = AllServices(ini);
   // Which services are the member's clipping folders, at one look at the file.
-  const auto owners = ini.ReadKeys(names, {"Service", "User"});
+  const auto facts = ReadServiceFacts(ini, names);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    if (owners[2 * i].value_or("") != kClip || owners[2 * i + 1].value_or("") != s.SessionUser) continue;
+    const auto* f = facts.data() + i * kFactCount;
+    if (f[kFactService].value_or("") != kClip || f[kFactUser].value_or("") != s.SessionUser) continue;
     long long k = ini.ReadInteger(name, "NIFTYFolder", 0);
     if (k < 0 || k >= static_cast<long long>(s.ClipFolderTable.size())) continue;
     s.ClipFolderTable[k] = ClipFolder{ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "LogFile", "")};

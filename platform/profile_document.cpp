@@ -197,7 +197,13 @@ namespace {
 // Questions smaller than this are answered afresh each time.
 constexpr std::size_t kKeptCells = 64;
 constexpr std::size_t kKeptAnswers = 4;
+// A question over this many sections (the whole catalogue) is kept at once:
+// copying its answer costs far less than one more scan of the file.
+constexpr std::size_t kKeptAtOnceSections = 64;
 constexpr unsigned char kScansBeforeParse = 2;
+// A scan compares every line with every key asked: a question for more keys
+// than this (a list's thousands of items) indexes the section at once.
+constexpr std::size_t kScannedKeys = 8;
 
 NameIndex IndexOfNames(const std::vector<std::string>& names) {
   NameIndex index;
@@ -235,7 +241,7 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
     Section* s = Find(sections[i]);
     if (!s) continue;
     std::optional<std::string>* row = values.data() + i * keys.size();
-    if (!s->parsed && s->scans < kScansBeforeParse) {
+    if (!s->parsed && s->scans < kScansBeforeParse && keys.size() <= kScannedKeys) {
       // Each key's first line, as the index would find it.
       ++s->scans;
       ForEachLine(text_, s->begin, s->end, [&](std::size_t at, std::size_t len, std::size_t) {
@@ -265,7 +271,8 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
     }
     question = (question ^ 0x200) * 1099511628211ULL;
   }
-  if (std::find(questions_.begin(), questions_.end(), question) == questions_.end()) {
+  if (sections.size() < kKeptAtOnceSections &&
+      std::find(questions_.begin(), questions_.end(), question) == questions_.end()) {
     if (questions_.size() >= 2 * kKeptAnswers) questions_.erase(questions_.begin());
     questions_.push_back(question);
     return values;

@@ -81,7 +81,8 @@ class Doc {
   // The value of each key in each section as a reader gets it: element
   // i * keys.size() + j for key j of section i, nullopt when it is missing.
   // A section not yet looked into is only scanned, not indexed. The answers
-  // to the last few large questions asked twice are kept and brought up to
+  // to the last few large questions asked twice (or over the whole
+  // catalogue, at once) are kept and brought up to
   // date by each write, so asking again (the main lists after every read
   // notice) costs a comparison of the question.
   std::vector<std::optional<std::string>> Values(const std::vector<std::string>& sections,
