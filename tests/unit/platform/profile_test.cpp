@@ -840,11 +840,13 @@ TEST(Profile, WritesThatChangeALinesLengthLeaveTheLinesAfterItReadable) {
   check("dropped");
 }
 
-TEST(Profile, AManyKeysAnswerAskedAgainShowsEveryChangeSinceTheFirst) {
+// A question over a few sections is kept when asked again, one over many sections at once.
+static void CheckManyKeysAnswer(int count) {
+  SCOPED_TRACE(count);
   testing_support::TempEnv env;
   ProfileFile ini = platform::OpenSettings();
   std::string text;
-  for (int s = 0; s < 10; ++s) {
+  for (int s = 0; s < count; ++s) {
     text += "[S" + std::to_string(s) + "]\r\n";
     for (int k = 0; k < 6; ++k) text += "k" + std::to_string(k) + "=v" + std::to_string(s * 10 + k) + "\r\n";
     // A second line of a key, a comment and a spaced one.
@@ -853,7 +855,7 @@ TEST(Profile, AManyKeysAnswerAskedAgainShowsEveryChangeSinceTheFirst) {
   Put(ini.Path(), text);
   // Every section and a missing one, one asked twice in another case; keys likewise.
   std::vector<std::string> sections = {"S9", "New", "s3"};
-  for (int s = 0; s < 10; ++s) sections.push_back("S" + std::to_string(s));
+  for (int s = 0; s < count; ++s) sections.push_back("S" + std::to_string(s));
   const std::vector<std::string> keys = {"k0", "k1", "K2", "k3", "k4", "k5", "k2", "gone"};
   auto check = [&](const std::string& step) {
     const auto values = ini.ReadKeys(sections, keys);
@@ -889,4 +891,8 @@ TEST(Profile, AManyKeysAnswerAskedAgainShowsEveryChangeSinceTheFirst) {
     change();
     check(step);
   }
+}
+
+TEST(Profile, AManyKeysAnswerAskedAgainShowsEveryChangeSinceTheFirst) {
+  for (int count : {10, 70}) CheckManyKeysAnswer(count);
 }
