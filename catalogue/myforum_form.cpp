@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "catalogue/myforum_list.h"
+#include "engine/settings_lists.h"
 #include "engine/users.h"
 #include "platform/connect_guarded_qt.h"
 #include "platform/cp932_items_qt.h"
@@ -20,7 +21,6 @@
 #include "platform/placement_qt.h"
 #include "platform/profile.h"
 #include "platform/qtext_qt.h"
-#include "platform/text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -63,11 +63,7 @@ void TMyForumForm::FormCreate() {
   LastUserName.clear();
   const platform::ProfileFile ini = platform::OpenSettings();
   const QSignalBlocker block(UserNameCombo);
-  const long long count = ini.ReadInteger("IDList", "Count", 0);
-  for (long long i = 0; i < count; ++i) {
-    const std::string name = ini.ReadString("IDList", "Name" + platform::IntToStr(i), "");
-    platform::AddCp932Item(UserNameCombo, name);
-  }
+  for (const std::string& name : engine::ReadList(ini, "IDList", "Name")) platform::AddCp932Item(UserNameCombo, name);
   // Filling picks nothing: the text stays empty until the member picks a name.
   UserNameCombo->setCurrentIndex(-1);
   UserNameCombo->setEditText(QString());
