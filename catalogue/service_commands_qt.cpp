@@ -62,7 +62,7 @@ void StoreEdited(const std::string& old, const std::string& now, bool copyKeys, 
   const EditedService r = StoreEditedService(old, now, copyKeys, write);
   if (!r.renamed) return;
   CloseBrowserOn(old);
-  CloseBrowserOnOverwritten(r.overwrote ? -1 : 1, now);
+  if (r.overwrote) CloseBrowserOn(now);
   if (TDravel* main = MainWindow()) main->ReloadServiceLists();
   RefreshPilotList();
 }
