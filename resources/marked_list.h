@@ -23,7 +23,6 @@ class MarkedListBox : public QListWidget {
   // The words a screen reader says for a mark in this list (the row's
   // accessible description); a mark without words says nothing.
   void SetMarkWords(StateMarks::Mark m, const QString& words);
-  QString MarkWords(StateMarks::Mark m) const { return words_[m]; }
 
   QListWidgetItem* AddRow(const std::string& text, StateMarks::Mark m);
   // The row's text as CP932, with the bytes it was given.
