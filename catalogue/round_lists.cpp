@@ -22,7 +22,7 @@ std::function<void()>& PilotListRefresh() {
 
 }  // namespace
 
-const std::string& ClipPoolWord() { return "クリッピングサービス"_sj; }
+const std::string& ClipPoolWord() { return engine::ClippingServiceWord(); }
 const std::string& BillingPoolWord() { return "課金情報"_sj; }
 
 std::string RoundListSection(const std::string& name) { return kPrefix + name; }

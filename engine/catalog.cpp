@@ -10,6 +10,8 @@ const char* const kKindForum = "Forum";
 const char* const kKindHP = "HP";
 const char* const kKindPatio = "Patio";
 
+const std::string& ClippingServiceWord() { return "クリッピングサービス"_sj; }
+
 std::vector<std::string> AllServices(const platform::ProfileFile& ini) { return ReadList(ini, "NIFObject"); }
 
 std::vector<std::optional<std::string>> ReadServiceFacts(const platform::ProfileFile& ini,

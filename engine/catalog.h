@@ -13,6 +13,9 @@ extern const char* const kKindGeneral;  // "General"
 extern const char* const kKindForum;    // "Forum"
 extern const char* const kKindHP;       // "HP"
 extern const char* const kKindPatio;    // "Patio"
+// The Service of a General entry that mirrors a clipping folder; also the
+// round lists' word for all of the session member's clipping services.
+const std::string& ClippingServiceWord();  // "クリッピングサービス"
 
 // Every service name of [NIFObject], in display order.
 std::vector<std::string> AllServices(const platform::ProfileFile& ini);

@@ -96,7 +96,7 @@ bool Matches(const DispatchRow& row, const std::string& word) {
   return false;
 }
 
-const std::string kClipPool = "クリッピングサービス"_sj;
+const std::string& kClipPool = ClippingServiceWord();
 
 }  // namespace
 

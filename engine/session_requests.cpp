@@ -128,7 +128,7 @@ void CompleteNotice(PokeContext& c) {
 // path of their own).
 void LogFileRequest(PokeContext& c) {
   std::string name = Cur(c, "LogFile");
-  if (Cur(c, "Kind") == kKindPatio || Cur(c, "Service") == "クリッピングサービス"_sj) CheckedNamePart(name);
+  if (Cur(c, "Kind") == kKindPatio || Cur(c, "Service") == ClippingServiceWord()) CheckedNamePart(name);
   c.Answer(name);
 }
 

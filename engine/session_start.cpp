@@ -24,7 +24,7 @@ namespace engine {
 void FillClipFolderTable(PilotSession& s, const platform::ProfileFile& ini) {
   // A slot left over from an earlier session would name another member's folder.
   s.ClipFolderTable.fill(ClipFolder{});
-  const std::string kClip = "クリッピングサービス"_sj;
+  const std::string& kClip = ClippingServiceWord();
   const std::vector<std::string> names = AllServices(ini);
   // Which services are the member's clipping folders, at one look at the file.
   const auto facts = ReadServiceFacts(ini, names);
