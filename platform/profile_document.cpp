@@ -367,13 +367,6 @@ void Doc::InsertKey(Section& s, std::uint32_t id) {
   moved_ = true;
 }
 
-void Doc::AddKey(Section& s, std::uint32_t id) {
-  Open(s);
-  AddLine(s, id, true);
-  s.inPlace = false;
-  moved_ = true;
-}
-
 bool Doc::Erase(std::string_view section) {
   Folded q(NameView(section));
   size_t before = sections_.size();
@@ -515,7 +508,7 @@ bool ApplyWrite(Doc& doc, const std::string& sec, const std::string& k, const st
     if (!TrimView(doc.LastLine()).empty()) doc.AppendLine(doc.NewLine(""));
     doc.AppendSection(doc.NewLine("[" + sec + "]"));
     const std::uint32_t id = doc.NewLine(line);
-    doc.AddKey(doc.LastSection(), id);
+    doc.AppendLine(id);
     doc.Wrote(sec, k, id);
   } else if (const std::uint32_t* at = doc.FindKey(*s, k)) {
     const std::uint32_t id = *at;
