@@ -115,9 +115,6 @@ bool CrLfOnly(const std::string& t, std::size_t from, std::size_t to) {
   return crs == lfs;
 }
 
-// The file as lines grouped by section, in file order. Line texts stay in the
-// file's bytes as read or last written; a changed line's new text is kept
-// beside them until the next write gathers both.
 }  // namespace
 
 std::string CutName(const std::string& name) { return std::string(CutView(name)); }
