@@ -115,9 +115,6 @@ bool CrLfOnly(const std::string& t, std::size_t from, std::size_t to) {
   return crs == lfs;
 }
 
-// The file as lines grouped by section, in file order. Line texts stay in the
-// file's bytes as read or last written; a changed line's new text is kept
-// beside them until the next write gathers both.
 }  // namespace
 
 std::string CutName(const std::string& name) { return std::string(CutView(name)); }
@@ -367,13 +364,6 @@ void Doc::InsertKey(Section& s, std::uint32_t id) {
   moved_ = true;
 }
 
-void Doc::AddKey(Section& s, std::uint32_t id) {
-  Open(s);
-  AddLine(s, id, true);
-  s.inPlace = false;
-  moved_ = true;
-}
-
 bool Doc::Erase(std::string_view section) {
   Folded q(NameView(section));
   size_t before = sections_.size();
@@ -515,7 +505,7 @@ bool ApplyWrite(Doc& doc, const std::string& sec, const std::string& k, const st
     if (!TrimView(doc.LastLine()).empty()) doc.AppendLine(doc.NewLine(""));
     doc.AppendSection(doc.NewLine("[" + sec + "]"));
     const std::uint32_t id = doc.NewLine(line);
-    doc.AddKey(doc.LastSection(), id);
+    doc.AppendLine(id);
     doc.Wrote(sec, k, id);
   } else if (const std::uint32_t* at = doc.FindKey(*s, k)) {
     const std::uint32_t id = *at;

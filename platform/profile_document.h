@@ -107,8 +107,6 @@ class Doc {
   // A new key goes after the section's last key, before any blank or comment
   // lines that end it.
   void InsertKey(Section& s, std::uint32_t id);
-  void AddKey(Section& s, std::uint32_t id);
-  Section& LastSection() { return sections_.back(); }
 
   // Every section of the name; false when there was none.
   bool Erase(std::string_view section);
