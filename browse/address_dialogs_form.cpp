@@ -44,6 +44,7 @@ TInputForm::TInputForm(QWidget* parent) : QDialog(parent) {
   setFont(platform::UiFont(9));
   InputEdit = new QLineEdit(this);
   InputEdit->setObjectName(u"InputEdit"_s);
+  InputEdit->setAccessibleName(u"ページの名前"_s);  // the box has no label of its own
   Button1 = new QPushButton(u"OK(&O)"_s, this);
   Button1->setObjectName(u"Button1"_s);
   Button1->setDefault(true);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "catalogue/service_lists.h"
 #include "engine/captured_log_readers.h"
 #include "engine/captured_logs.h"
 #include "engine/catalog.h"
@@ -219,7 +220,7 @@ bool RefusedDuringSession() {
 
 bool RefusedWithoutEditor() {
   if (!platform::OpenSettings().ReadString(platform::kMarvoliSection, "Editor", "").empty()) return false;
-  platform::Warn("エディタが設定されていません"_sj);  // as the profile and signature edits say it
+  platform::Warn(catalogue::NoEditorWarning());
   return true;
 }
 
