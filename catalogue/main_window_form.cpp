@@ -12,11 +12,13 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "catalogue/env_settings.h"
@@ -80,6 +82,28 @@ ServiceListBox::ServiceListBox(QWidget* parent) : resources::MarkedListBox(paren
   setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
   SetMarkWords(StateMarks::Read, u"既読"_s);
   SetMarkWords(StateMarks::Unread, u"未読"_s);
+  // Rows added, removed, moved or rewritten by anyone but AppendRows.
+  auto forget = [this] { known_ = false; };
+  connect(model(), &QAbstractItemModel::rowsInserted, this, forget);
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, forget);
+  connect(model(), &QAbstractItemModel::rowsMoved, this, forget);
+  connect(model(), &QAbstractItemModel::dataChanged, this, forget);
+  connect(model(), &QAbstractItemModel::modelReset, this, forget);
+  connect(model(), &QAbstractItemModel::layoutChanged, this, forget);
+}
+
+void ServiceListBox::AppendRows(std::vector<catalogue::ServiceRow> rows) {
+  const bool wasEmpty = count() == 0;
+  for (const catalogue::ServiceRow& r : rows) AddRow(r.name, r.read ? StateMarks::Read : StateMarks::Unread);
+  known_ = wasEmpty;
+  if (wasEmpty) shown_ = std::move(rows);
+}
+
+void ServiceListBox::SetRowMark(int i, StateMarks::Mark m) {
+  MarkedListBox::SetRowMark(i, m);
+  if (!known_ || i < 0 || i >= static_cast<int>(shown_.size())) return;
+  if (m == StateMarks::Read || m == StateMarks::Unread) shown_[i].read = m == StateMarks::Read;
+  else known_ = false;
 }
 
 int ServiceListBox::ItemIndex() const {
@@ -595,29 +619,45 @@ void TDravel::ListDblClick(ServiceListBox* list) {
 
 void TDravel::LoadServiceLists() {
   catalogue::ServiceLists rows = catalogue::ReadServiceLists(platform::OpenSettings());
-  for (int p = 0; p < catalogue::kPageCount; ++p)
-    for (const catalogue::ServiceRow& r : rows[p]) lists_[p]->AddRow(r.name, r.read ? StateMarks::Read : StateMarks::Unread);
+  for (int p = 0; p < catalogue::kPageCount; ++p) lists_[p]->AppendRows(std::move(rows[p]));
   for (int p = 0; p < catalogue::kPageCount; ++p) lists_[p]->SetItemIndex(catalogue::SavedListIndexes()[p]);
 }
+
+namespace {
+bool SameNames(const std::vector<catalogue::ServiceRow>& a, const std::vector<catalogue::ServiceRow>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const catalogue::ServiceRow& x, const catalogue::ServiceRow& y) { return x.name == y.name; });
+}
+}  // namespace
 
 void TDravel::ReloadServiceLists() {
   for (int p = 0; p < catalogue::kPageCount; ++p) catalogue::SavedListIndexes()[p] = lists_[p]->ItemIndex();
   catalogue::ServiceLists rows = catalogue::ReadServiceLists(platform::OpenSettings());
   for (int p = 0; p < catalogue::kPageCount; ++p) {
     ServiceListBox* l = lists_[p];
-    // A session reloads after every read notice: when the page lists the same
-    // services, only their marks change, which is far cheaper than a refill
-    // and ends the same way (the selection stays where it was).
-    bool same = l->count() == static_cast<int>(rows[p].size());
-    for (int i = 0; same && i < l->count(); ++i) same = l->RowName(i) == rows[p][i].name;
-    if (same) {
-      for (int i = 0; i < l->count(); ++i) l->SetRowMark(i, rows[p][i].read ? StateMarks::Read : StateMarks::Unread);
-      l->viewport()->update();
+    const int index = catalogue::SavedListIndexes()[p];
+    // A session reloads after every read notice, when at most a few marks
+    // changed: the same names in the same order keep their rows and only the
+    // marks that differ are set and repainted.
+    const std::vector<catalogue::ServiceRow>* shown = l->Shown();
+    if (shown && SameNames(*shown, rows[p])) {
+      for (int i = 0; i < static_cast<int>(rows[p].size()); ++i) {
+        const bool read = rows[p][i].read;
+        if ((*shown)[i].read == read) continue;
+        l->SetRowMark(i, read ? StateMarks::Read : StateMarks::Unread);
+        l->update(l->model()->index(i, 0));
+      }
+      // As a refill ends: scrolled back to the start, then the current row set
+      // anew, which the view brings into sight.
+      l->verticalScrollBar()->setValue(0);
+      l->horizontalScrollBar()->setValue(0);
+      l->setCurrentIndex(QModelIndex());
+      l->SetItemIndex(index);
       continue;
     }
     l->clear();
-    for (const catalogue::ServiceRow& r : rows[p]) l->AddRow(r.name, r.read ? StateMarks::Read : StateMarks::Unread);
-    l->SetItemIndex(catalogue::SavedListIndexes()[p]);
+    l->AppendRows(std::move(rows[p]));
+    l->SetItemIndex(index);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/pilot_menu.h"
+#include "catalogue/service_lists.h"
 #include "engine/session_ui.h"
 #include "resources/marked_list.h"
 #include "resources/state_marks.h"
@@ -34,6 +35,18 @@ class ServiceListBox : public resources::MarkedListBox {
   void SetItemIndex(int i);
   // A row's service name (CP932).
   std::string RowName(int i) const { return RowText(i); }
+
+  // Appends the rows; the list then knows what it shows when it was empty.
+  void AppendRows(std::vector<catalogue::ServiceRow> rows);
+  // The rows shown, as AppendRows gave them with the marks set since; none
+  // once anything else changed the rows.
+  const std::vector<catalogue::ServiceRow>* Shown() const { return known_ ? &shown_ : nullptr; }
+  // As the base list's, keeping Shown() up to date.
+  void SetRowMark(int i, resources::StateMarks::Mark m);
+
+ private:
+  std::vector<catalogue::ServiceRow> shown_;
+  bool known_ = false;
 };
 
 class TDravel : public QMainWindow, public catalogue::PilotMenuHost {

@@ -6,14 +6,37 @@ namespace engine {
 
 using platform::IntToStr;
 
+namespace {
+
+// The key names of a list of count elements: the long lists (the catalogue,
+// the round lists) are read again at every request, with the same names.
+const std::vector<std::string>& ListKeys(const std::string& prefix, long long count) {
+  struct Keys {
+    std::string prefix;
+    std::vector<std::string> names;
+  };
+  constexpr std::size_t kKept = 4;
+  thread_local std::vector<Keys> kept;
+  for (Keys& k : kept)
+    if (k.prefix == prefix && static_cast<long long>(k.names.size()) == count) return k.names;
+  if (kept.size() >= kKept) kept.erase(kept.begin());
+  Keys& k = kept.emplace_back();
+  k.prefix = prefix;
+  k.names.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
+  for (long long i = 0; i < count; ++i) k.names.push_back(prefix + IntToStr(i));
+  return k.names;
+}
+
+}  // namespace
+
 std::vector<std::string> ReadList(const platform::ProfileFile& ini, const std::string& section,
                                   const std::string& prefix) {
   long long count = ini.ReadInteger(section, "Count", 0);
-  std::vector<std::string> keys;
-  for (long long i = 0; i < count; ++i) keys.push_back(prefix + IntToStr(i));
-  std::vector<std::string> items;
-  items.reserve(keys.size());
-  for (auto& v : ini.ReadKeys({section}, keys)) items.push_back(v ? std::move(*v) : std::string());
+  if (count <= 0) return {};
+  std::vector<std::optional<std::string>> values = ini.ReadKeys({section}, ListKeys(prefix, count));
+  std::vector<std::string> items(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i]) items[i] = std::move(*values[i]);
   return items;
 }
 

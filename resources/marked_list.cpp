@@ -102,12 +102,13 @@ StateMarks::Mark MarkedListBox::RowMark(int i) const {
 void MarkedListBox::SetRowMark(int i, StateMarks::Mark m) {
   QListWidgetItem* it = item(i);
   if (!it) return;
+  const StateMarks::Mark before = RowMark(i);
   {
     const QSignalBlocker block(model());
     it->setData(kMarkRole, static_cast<int>(m));
     Describe(it, m);
   }
-  widest_ = -1;  // the mark moves the text
+  if (TextIndent(before) != TextIndent(m)) widest_ = -1;  // the mark moves the text
   // A screen reader on the row hears the change, though the row is not repainted yet.
   if (QAccessible::isActive()) {
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);

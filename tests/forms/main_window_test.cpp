@@ -7,12 +7,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <memory>
 
 #include "catalogue/main_window_form.h"
@@ -283,6 +287,129 @@ TEST_F(MainWindowTest, ReloadKeepsSelectionsAndDropsOnesPastTheEnd) {
   EXPECT_EQ(f.GeneralList->ItemIndex(), -1);
   EXPECT_EQ(catalogue::SavedListIndexes()[0], 1);
   EXPECT_EQ(f.ForumList->ItemIndex(), 0);
+}
+
+// What the member sees of the four lists.
+struct ListsSeen {
+  struct List {
+    std::vector<std::string> names;
+    std::vector<int> marks;
+    std::vector<QString> descriptions;
+    int index, current, top, left;
+    std::vector<int> selected;
+    bool operator==(const List&) const = default;
+  };
+  std::array<List, 4> lists;
+  bool operator==(const ListsSeen&) const = default;
+};
+
+ListsSeen Seen(TDravel& f) {
+  QApplication::processEvents();
+  ListsSeen seen;
+  for (int p = 0; p < 4; ++p) {
+    ServiceListBox* l = f.List(p);
+    ListsSeen::List& s = seen.lists[p];
+    for (int i = 0; i < l->count(); ++i) {
+      s.names.push_back(l->RowName(i));
+      s.marks.push_back(l->RowMark(i));
+      s.descriptions.push_back(l->item(i)->data(Qt::AccessibleDescriptionRole).toString());
+    }
+    s.index = l->ItemIndex();
+    s.current = l->currentRow();
+    s.top = l->verticalScrollBar()->value();
+    s.left = l->horizontalScrollBar()->value();
+    s.selected = l->SelectedRows();
+  }
+  return seen;
+}
+
+std::ostream& operator<<(std::ostream& o, const ListsSeen& s) {
+  for (int p = 0; p < 4; ++p) {
+    const ListsSeen::List& l = s.lists[p];
+    o << "\n list " << p << ": index " << l.index << " current " << l.current << " top " << l.top << " left "
+      << l.left << " rows";
+    for (std::size_t i = 0; i < l.names.size(); ++i)
+      o << " " << l.names[i] << "/" << l.marks[i] << "/" << l.descriptions[i].toStdString();
+  }
+  return o;
+}
+
+// A reload shows exactly what clearing the four lists and loading them again
+// shows, whatever changed in the file since the lists were filled.
+TEST_F(MainWindowTest, ReloadShowsWhatARefillShows) {
+  const std::string path = Ini().Path();
+  // Another program's rewrite of the file: a service's mark, as it sets it.
+  auto rewrite = [path](const std::string& service, const std::string& from, const std::string& to) {
+    std::string text = *platform::ReadFileBytes(path);
+    std::size_t at = text.find("AlreadyRead=" + from, text.find("[" + service + "]"));
+    ASSERT_NE(at, std::string::npos) << service;
+    text.replace(at, 12 + from.size(), "AlreadyRead=" + to);
+    ASSERT_TRUE(platform::WriteFileAtomic(path, text, 0600));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"a mark cleared by another program", [&] { rewrite("g4", "yes", "no"); }},
+      {"a mark set by another program", [&] { rewrite("f1", "no", "yes"); }},
+      {"a mark cleared here", [&] { Ini().WriteString("g30", "AlreadyRead", "no"); }},
+      {"a service added", [&] {
+         AddService("g-new", "General", "no");
+       }},
+      {"a service removed", [&] {
+         auto ini = Ini();
+         ini.WriteString("NIFObject", "4", ini.ReadString("NIFObject", "44", ""));
+         ini.WriteInteger("NIFObject", "Count", 44);
+       }},
+      {"a service renamed", [&] {
+         auto ini = Ini();
+         ini.WriteString("NIFObject", "2", "g2-renamed");
+         ini.WriteString("g2-renamed", "Kind", "General");
+       }},
+      {"a kind changed", [&] { Ini().WriteString("g5", "Kind", "Forum"); }},
+      {"two rows swapped", [&] {
+         auto ini = Ini();
+         ini.WriteString("NIFObject", "0", "g1");
+         ini.WriteString("NIFObject", "1", "g0");
+       }},
+  };
+  // The same view, the same change, then the reload or the refill.
+  auto after = [&](const Case& c, bool refill) {
+    form_.reset();
+    platform::DeleteFile(path);
+    Known();
+    for (int i = 0; i < 40; ++i) AddService("g" + std::to_string(i), "General", i % 7 == 3 ? "no" : "yes");
+    for (int i = 0; i < 5; ++i) AddService("f" + std::to_string(i), "Forum", i == 1 ? "no" : "yes");
+    catalogue::SavedListIndexes() = {0, 0, 0, 0};
+    TDravel& f = CreateAndActivate();
+    f.resize(300, 240);
+    // A reload before the change: what it kept must not hide the change.
+    f.ReloadServiceLists();
+    c.change();
+    // The member's view: the General list scrolled away from its selection,
+    // the Forum list's current row not selected, the HP list empty.
+    f.GeneralList->SetItemIndex(5);
+    f.GeneralList->verticalScrollBar()->setValue(f.GeneralList->verticalScrollBar()->maximum());
+    f.ForumList->SetItemIndex(2);
+    f.ForumList->clearSelection();
+    QApplication::processEvents();
+    if (refill) {
+      for (int p = 0; p < 4; ++p) catalogue::SavedListIndexes()[p] = f.List(p)->ItemIndex();
+      for (int p = 0; p < 4; ++p) f.List(p)->clear();
+      f.LoadServiceLists();
+    } else {
+      f.ReloadServiceLists();
+    }
+    return std::make_pair(Seen(f), catalogue::SavedListIndexes());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto reloaded = after(c, false);
+    const auto refilled = after(c, true);
+    EXPECT_EQ(reloaded.first, refilled.first);
+    EXPECT_EQ(reloaded.second, refilled.second);
+  }
 }
 
 TEST_F(MainWindowTest, ListLookFromSettings) {
