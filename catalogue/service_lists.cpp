@@ -1,5 +1,7 @@
 #include "catalogue/service_lists.h"
 
+#include <string_view>
+
 #include "engine/catalog.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -9,8 +11,8 @@
 namespace catalogue {
 
 int PageOfKind(const std::string& kind) {
-  static const char* const kinds[kPageCount] = {engine::kKindGeneral, engine::kKindForum, engine::kKindHP,
-                                                engine::kKindPatio};
+  static const std::string_view kinds[kPageCount] = {engine::kKindGeneral, engine::kKindForum, engine::kKindHP,
+                                                     engine::kKindPatio};
   for (int i = 0; i < kPageCount; ++i)
     if (kind == kinds[i]) return i;
   return -1;
@@ -23,9 +25,11 @@ ServiceLists ReadServiceLists(const platform::ProfileFile& ini) {
   const auto facts = engine::ReadServiceFacts(ini, names);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const auto* f = facts.data() + i * engine::kFactCount;
-    int page = PageOfKind(f[engine::kFactKind].value_or(""));
+    const auto& kind = f[engine::kFactKind];
+    int page = kind ? PageOfKind(*kind) : -1;
     if (page < 0) continue;
-    lists[page].push_back(ServiceRow{std::move(names[i]), f[engine::kFactAlreadyRead].value_or("yes") == "yes"});
+    const auto& read = f[engine::kFactAlreadyRead];
+    lists[page].push_back(ServiceRow{std::move(names[i]), !read || *read == "yes"});
   }
   return lists;
 }

@@ -29,7 +29,7 @@ class MarkedRowDelegate : public QStyledItemDelegate {
   // Rows as wide as the list, or as the widest row, which then scrolls.
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
     const int view = list_->viewport()->width();
-    const int w = list_->Columns() > 1 ? view / list_->Columns() : std::max(view, list_->WidestRow());
+    const int w = list_->Columns() > 1 ? view / list_->Columns() : std::max(view, list_->LaidOutWidth());
     return QSize(w > 0 ? w : 1, list_->RowHeight());
   }
 
@@ -198,6 +198,23 @@ void MarkedListBox::UpdateGrid() {
 void MarkedListBox::changeEvent(QEvent* e) {
   if (e->type() == QEvent::FontChange) widest_ = -1;
   QListWidget::changeEvent(e);
+}
+
+int MarkedListBox::LaidOutWidth() const {
+  // Measuring every row of a list nobody sees (a page not shown) waits until it is shown.
+  if (widest_ < 0 && !isVisible()) {
+    widthPending_ = true;
+    return 0;
+  }
+  return WidestRow();
+}
+
+void MarkedListBox::showEvent(QShowEvent* e) {
+  if (widthPending_) {
+    widthPending_ = false;
+    doItemsLayout();
+  }
+  QListWidget::showEvent(e);
 }
 
 int MarkedListBox::WidestRow() const {

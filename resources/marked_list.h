@@ -52,6 +52,8 @@ class MarkedListBox : public QListWidget {
   static int TextIndent(StateMarks::Mark m) { return m == StateMarks::None ? 2 : StateMarks::kSize + 6; }
   // The width of the widest row, its indent included.
   int WidestRow() const;
+  // The width rows are laid out with: the widest row's, measured once the list is shown.
+  int LaidOutWidth() const;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -64,6 +66,7 @@ class MarkedListBox : public QListWidget {
   // with blanks, so Qt's type-ahead would go to the next row instead.
   void keyPressEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void UpdateGrid();
@@ -75,6 +78,8 @@ class MarkedListBox : public QListWidget {
   QColor fontColor_;
   // The widest row as last measured; -1 once a row, a mark or the font changed.
   mutable int widest_ = -1;
+  // Rows laid out while hidden, without their width.
+  mutable bool widthPending_ = false;
 };
 
 }  // namespace resources

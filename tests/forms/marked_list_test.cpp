@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "resources/marked_list.h"
+#include <QApplication>
+
 #include "tests/support/qt_app.h"
 
 namespace {
@@ -46,6 +50,31 @@ TEST(MarkedListWidth, FollowsEveryChangeOfTheWidestRow) {
     EXPECT_EQ(now, FreshWidest(list)) << what;
     last = now;
   }
+}
+
+// A list filled while its page is not shown scrolls as far, once shown, as
+// one filled in sight.
+TEST(MarkedListWidth, ListFilledOnAHiddenPageScrollsToItsWidestRow) {
+  testing_support::EnsureApp();
+  QStackedWidget pages;
+  pages.resize(120, 100);
+  MarkedListBox* shown = new MarkedListBox;
+  MarkedListBox* hidden = new MarkedListBox;
+  pages.addWidget(shown);
+  pages.addWidget(hidden);
+  pages.show();
+  for (MarkedListBox* l : {shown, hidden}) {
+    l->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    l->AddRow("short", StateMarks::Read);
+    l->AddRow("a row far wider than the list that shows it", StateMarks::Unread);
+    l->SetRowHeight(16);
+  }
+  QApplication::processEvents();
+  const int range = shown->horizontalScrollBar()->maximum();
+  EXPECT_GT(range, 0);
+  pages.setCurrentWidget(hidden);
+  QApplication::processEvents();
+  EXPECT_EQ(hidden->horizontalScrollBar()->maximum(), range);
 }
 
 }  // namespace
