@@ -194,8 +194,7 @@ void ProfileFile::Store() {
   if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
   FileStamp st;
   const std::string temp = WriteTemporaryFile(target, sh.doc.Join(), mode, &st, TempPrefix(target));
-  if (temp.empty() || ::rename(temp.c_str(), target.c_str()) != 0) {
-    if (!temp.empty()) ::unlink(temp.c_str());
+  if (temp.empty() || !ReplaceFileWith(temp, target)) {
     // The form no longer matches the file: the next read parses it again.
     sh.valid = false;
     Fail();
