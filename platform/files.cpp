@@ -191,10 +191,12 @@ std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& 
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
   if (fd < 0) return {};
-  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAllBytes(fd, bytes);
+  bool ok = WriteAllBytes(fd, bytes);
   struct stat st;
   if (ok && written) ok = ::fstat(fd, &st) == 0;
   if (ok && written) *written = StampOf(st);
+  // The mode only moves the change time; mkstemp's is often the one wanted.
+  if (ok && (!written || (st.st_mode & 07777) != mode)) ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
   if (::close(fd) != 0) ok = false;
   if (!ok) {
     ::unlink(name.data());
