@@ -50,9 +50,9 @@ std::optional<std::string> ApplyFileChanges(const std::vector<FileChange>& chang
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& s = steps[i];
     bool ok = s.temp.empty() ? (::unlink(s.target.c_str()) == 0 || errno == ENOENT)
-                             : ::rename(s.temp.c_str(), s.target.c_str()) == 0;
+                             : ReplaceFileWith(s.temp, s.target);
     if (ok) continue;
-    for (std::size_t j = i; j < steps.size(); ++j)
+    for (std::size_t j = i + 1; j < steps.size(); ++j)
       if (!steps[j].temp.empty()) ::unlink(steps[j].temp.c_str());
     for (std::size_t j = i; j-- > 0;) {
       const std::string back = FromSysPath(steps[j].target);

@@ -2,13 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/text.h"
@@ -184,10 +191,12 @@ std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& 
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
   if (fd < 0) return {};
-  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAllBytes(fd, bytes);
+  bool ok = WriteAllBytes(fd, bytes);
   struct stat st;
   if (ok && written) ok = ::fstat(fd, &st) == 0;
   if (ok && written) *written = StampOf(st);
+  // The mode only moves the change time; mkstemp's is often the one wanted.
+  if (ok && (!written || (st.st_mode & 07777) != mode)) ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
   if (::close(fd) != 0) ok = false;
   if (!ok) {
     ::unlink(name.data());
@@ -196,16 +205,111 @@ std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& 
   return std::string(name.data());
 }
 
+namespace {
+
+// The descriptors of replaced files, closed on one thread that lives as long
+// as the process. Never freed, so exit and static destruction never race it.
+struct Releaser {
+  static constexpr int kWaiting = 8;  // beyond that the caller closes its own
+  std::mutex m;
+  std::condition_variable wake;
+  int fds[kWaiting];
+  int count = 0;
+  bool tried = false, running = false;
+};
+
+std::atomic<Releaser*> g_releaser{nullptr};
+
+// A forked child has no such thread: what the parent's queue held are copies
+// of the parent's descriptors, and the child starts a queue of its own.
+void ForgetReleaserInChild() {
+  Releaser* old = g_releaser.exchange(nullptr);
+  // Locked by a thread that is not in the child: the queue may be half written.
+  if (!old || !old->m.try_lock()) return;
+  for (int i = 0; i < old->count; ++i) ::close(old->fds[i]);
+}
+
+// Registered before main, when no other thread can be forking.
+const int g_releaserForks = ::pthread_atfork(nullptr, nullptr, ForgetReleaserInChild);
+
+void CloseReplaced(Releaser* r) {
+  std::unique_lock<std::mutex> lock(r->m);
+  for (;;) {
+    r->wake.wait(lock, [r] { return r->count > 0; });
+    int fds[Releaser::kWaiting];
+    const int n = r->count;
+    std::copy(r->fds, r->fds + n, fds);
+    r->count = 0;
+    lock.unlock();
+    for (int i = 0; i < n; ++i) ::close(fds[i]);
+    lock.lock();
+  }
+}
+
+Releaser* CurrentReleaser() {
+  (void)g_releaserForks;
+  Releaser* r = g_releaser.load(std::memory_order_acquire);
+  if (r) return r;
+  auto* made = new Releaser;
+  if (g_releaser.compare_exchange_strong(r, made, std::memory_order_acq_rel)) return made;
+  delete made;
+  return r;
+}
+
+// Started with every signal blocked: the process's signals stay with its own threads.
+bool StartReleaser(Releaser* r) {
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  bool started = true;
+  try {
+    std::thread(CloseReplaced, r).detach();
+  } catch (const std::system_error&) {
+    started = false;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return started;
+}
+
+void CloseLater(int fd) {
+  Releaser* r = CurrentReleaser();
+  {
+    std::lock_guard<std::mutex> lock(r->m);
+    if (!r->tried) {
+      r->tried = true;
+      r->running = StartReleaser(r);
+    }
+    if (r->running && r->count < Releaser::kWaiting) {
+      r->fds[r->count++] = fd;
+      fd = -1;
+    }
+  }
+  if (fd < 0) r->wake.notify_one();
+  else ::close(fd);
+}
+
+}  // namespace
+
+bool ReplaceFileWith(const std::string& sysTemp, const std::string& sysTarget) {
+  // Whatever stands at the name, held without opening it for reading, so
+  // that the rename does not drop its last reference.
+  const int old = ::open(sysTarget.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (::rename(sysTemp.c_str(), sysTarget.c_str()) != 0) {
+    if (old >= 0) ::close(old);
+    ::unlink(sysTemp.c_str());
+    return false;
+  }
+  if (old >= 0) CloseLater(old);
+  return true;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, unsigned newMode, FileStamp* written) {
   std::string target = SysPath(ResolvePath(path));
   mode_t mode = newMode;
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
   const std::string temp = WriteTemporaryFile(target, bytes, mode, written);
-  if (temp.empty()) return false;
-  if (::rename(temp.c_str(), target.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
+  return !temp.empty() && ReplaceFileWith(temp, target);
 }
 
 bool AppendFileBytes(const std::string& path, const std::string& bytes) {

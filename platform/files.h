@@ -79,6 +79,11 @@ bool WriteAllBytes(int fd, const std::string& bytes);
 // (all but the change time). Its name is prefix + "tmp-" + six characters.
 std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& bytes, unsigned mode,
                                FileStamp* written = nullptr, const std::string& prefix = ".");
+// The last step of a replace: moves the temporary file sysTemp (a system path)
+// over sysTarget, or removes it when that fails. The file replaced is let go
+// on a thread of its own, since its last close frees its pages, which costs
+// about as much as writing it.
+bool ReplaceFileWith(const std::string& sysTemp, const std::string& sysTarget);
 // Appends, creating the file when missing.
 bool AppendFileBytes(const std::string& path, const std::string& bytes);
 

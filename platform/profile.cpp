@@ -55,6 +55,8 @@ void ProfileFile::Refresh() const {
     sh.changed = false;
     watch.WatchFile(&sh);
   }
+  // The path is looked at again, and so is it at the next write.
+  sh.spotKnown = false;
   long long at = RealTimeNs();
   FileStamp st;
   bool exists = SysFileStamp(sh.sysPath, st);
@@ -181,28 +183,36 @@ void ProfileFile::Store() {
   if (sh.holds > 0) return;
   PathWatch& watch = PathWatch::Get();
   if (sh.watched) {
-    watch.Drain();
-    // The file about to be replaced: its watch would report the replacement.
-    watch.UnwatchFile(&sh);
+    if (!watch.Quiet()) watch.Drain();
     sh.reported = 0;
     sh.movesIn = 0;
   }
+  // Nothing reported since the last write: the path leads where it led then,
+  // to the file of that write with the mode it was given.
+  const bool known = sh.watched && !sh.changed && sh.spotKnown;
+  sh.spotKnown = false;
+  // The file about to be replaced: its watch would report the replacement.
+  // (Left to the kernel, it would go only when the replaced file is let go,
+  // on another thread, and report that at any moment after.)
+  if (sh.watched) watch.UnwatchFile(&sh);
+  if (!known) {
+    sh.target = WriteTarget(SysPath(ResolvePath(path_)));
+    sh.tempPrefix = TempPrefix(sh.target);
+    sh.mode = 0600;
+    struct stat old;
+    if (::stat(sh.target.c_str(), &old) == 0) sh.mode = old.st_mode & 07777;
+  }
   long long at = RealTimeNs();
-  const std::string target = WriteTarget(SysPath(ResolvePath(path_)));
-  unsigned mode = 0600;
-  struct stat old;
-  if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
   FileStamp st;
-  const std::string temp = WriteTemporaryFile(target, sh.doc.Join(), mode, &st, TempPrefix(target));
-  if (temp.empty() || ::rename(temp.c_str(), target.c_str()) != 0) {
-    if (!temp.empty()) ::unlink(temp.c_str());
+  const std::string temp = WriteTemporaryFile(sh.target, sh.doc.Join(), sh.mode, &st, sh.tempPrefix);
+  if (temp.empty() || !ReplaceFileWith(temp, sh.target)) {
     // The form no longer matches the file: the next read parses it again.
     sh.valid = false;
     Fail();
   }
   // The rename moved the change time on; the rest of the stamp is what was written.
   FileStamp renamed;
-  if (SysFileStamp(target, renamed) && renamed.device == st.device && renamed.inode == st.inode &&
+  if (SysFileStamp(sh.target, renamed) && renamed.device == st.device && renamed.inode == st.inode &&
       renamed.size == st.size && renamed.mtimeNs == st.mtimeNs)
     st = renamed;
   sh.Accept(true, st, at);
@@ -210,9 +220,12 @@ void ProfileFile::Store() {
     // Nothing but the rename of this write happened to the file: it holds
     // what was written, however close in time a stamp could not tell.
     bool changedBefore = sh.changed;
-    watch.WatchFile(&sh);
+    watch.WatchFile(&sh, known ? &sh.target : nullptr);
     watch.Drain();
-    if (sh.watched && sh.reported == IN_MOVED_TO && sh.movesIn == 1 && !changedBefore) sh.changed = false;
+    if (sh.watched && sh.reported == IN_MOVED_TO && sh.movesIn == 1 && !changedBefore) {
+      sh.changed = false;
+      sh.spotKnown = true;
+    }
   }
 }
 

@@ -33,6 +33,12 @@ struct ProfileFile::Shared {
   unsigned reported = 0;  // what the events on the file's name said, since cleared
   unsigned movesIn = 0;   // how many of them were a file moved in under the name
   int fileWd = -1;        // the watch on the file itself
+  // Where the last write went (a system path), the mode it kept and the name
+  // start of its temporary file: while the watches report nothing after it,
+  // the next write needs no look at the path.
+  bool spotKnown = false;
+  std::string target, tempPrefix;
+  unsigned mode = 0600;
   profile_detail::Doc doc;
   // Writes held back by an Update, made again on a new text of the file.
   struct Pending {

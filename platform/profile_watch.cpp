@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <string_view>
 #include <vector>
 
@@ -81,20 +82,23 @@ bool PathWatch::Add(ProfileFile::Shared* sh) {
   return true;
 }
 
-void PathWatch::WatchFile(ProfileFile::Shared* sh) {
+void PathWatch::WatchFile(ProfileFile::Shared* sh, const std::string* written) {
   // Under the name it has, which may differ in letter case from the one asked for.
-  std::string target = sh->sysPath;
-  struct stat st;
-  bool there = ::lstat(target.c_str(), &st) == 0;
-  if (!there) {
-    target = SysPath(ResolvePath(sh->path));
-    there = ::lstat(target.c_str(), &st) == 0;
-  }
-  if (there && S_ISLNK(st.st_mode)) {
-    // The file became a link: stat it from now on.
-    Remove(sh);
-    sh->watched = false;
-    return;
+  std::string target = written ? *written : sh->sysPath;
+  // What was just renamed there is a file of ours, no link: no look needed.
+  if (!written) {
+    struct stat st;
+    bool there = ::lstat(target.c_str(), &st) == 0;
+    if (!there) {
+      target = SysPath(ResolvePath(sh->path));
+      there = ::lstat(target.c_str(), &st) == 0;
+    }
+    if (there && S_ISLNK(st.st_mode)) {
+      // The file became a link: stat it from now on.
+      Remove(sh);
+      sh->watched = false;
+      return;
+    }
   }
   int wd = ::inotify_add_watch(fd_, target.c_str(),
                                IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
@@ -141,7 +145,7 @@ void PathWatch::Drain() {
   seen_ = g_signals.load(std::memory_order_acquire);
   alignas(inotify_event) char buf[16384];
   std::vector<ProfileFile::Shared*> rewatch;
-  for (;;) {
+  for (bool more = true; more;) {
     ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n <= 0) {
       if (n < 0 && errno == EINTR) continue;
@@ -149,6 +153,9 @@ void PathWatch::Drain() {
         for (auto& [wd, w] : byWd_) rewatch.push_back(w.sh);
       break;
     }
+    // A read takes every queued event that fits: room left for the longest
+    // one means the queue was empty.
+    more = sizeof buf - static_cast<size_t>(n) < sizeof(inotify_event) + NAME_MAX + 1;
     for (ssize_t at = 0; at < n;) {
       const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
@@ -201,6 +208,8 @@ void PathWatch::ForgetInChild() {
     w.sh->watchTried = false;
     // A number of the parent's: the child's own watch may get the same.
     w.sh->fileWd = -1;
+    // And the child's temporary files are named after it.
+    w.sh->spotKnown = false;
   }
   byWd_.clear();
   if (fd_ >= 0) ::close(fd_);

@@ -21,8 +21,9 @@ class PathWatch {
 
   bool Add(ProfileFile::Shared* sh);
 
-  // The file itself, whichever name a change comes through.
-  void WatchFile(ProfileFile::Shared* sh);
+  // The file itself, whichever name a change comes through; written, when
+  // given, is where this process just renamed a new file of its own.
+  void WatchFile(ProfileFile::Shared* sh, const std::string* written = nullptr);
   void UnwatchFile(ProfileFile::Shared* sh);
 
   void Remove(ProfileFile::Shared* sh);

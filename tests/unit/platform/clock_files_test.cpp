@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 #include "platform/single_instance.h"
 #include "platform/text.h"
 #include "tests/support/temp_env.h"
@@ -94,6 +99,68 @@ TEST(Files, AFolderNameFoundIgnoringCaseIsTheExactOneWhenThereIsOne) {
   EXPECT_TRUE(platform::EqualsIgnoreCase(*folded, "sign1.txt"));
   EXPECT_EQ(names.Find("sign2.txt"), std::nullopt);
   EXPECT_EQ(platform::ResolvePath(folder + "sign1.txt"), folder + *folded);
+}
+
+namespace {
+
+// The descriptors this process holds on files under folder, and how many of
+// them name a file no longer there.
+struct Held {
+  int all = 0, gone = 0;
+};
+Held HeldUnder(const std::string& folder) {
+  Held held;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string to = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (ec || to.rfind(folder + "/", 0) != 0) continue;
+    ++held.all;
+    if (to.size() > 10 && to.substr(to.size() - 10) == " (deleted)") ++held.gone;
+  }
+  return held;
+}
+// The same once the replaced files had time to be let go.
+Held SettledUnder(const std::string& folder) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  Held held = HeldUnder(folder);
+  while (held.all > 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    held = HeldUnder(folder);
+  }
+  return held;
+}
+
+}  // namespace
+
+TEST(Files, AReplacedFileIsLetGoOnceTheReplaceSettles) {
+  testing_support::TempEnv env;
+  const std::string folder = env.Root();
+  const std::string text(64 * 1024, 'x');
+  platform::ProfileFile ini(folder + "/Settings.INI");
+  const std::pair<const char*, std::function<void(int)>> writers[] = {
+      {"whole file", [&](int i) { ASSERT_TRUE(platform::WriteFileAtomic(folder + "/Plain.TXT", text + std::to_string(i))); }},
+      {"settings file", [&](int i) { ini.WriteString("S", "k", text + std::to_string(i)); }},
+  };
+  for (const auto& [what, write] : writers) {
+    // More in a row than wait to be let go.
+    for (int i = 0; i < 50; ++i) write(i);
+    Held held = SettledUnder(folder);
+    EXPECT_EQ(held.all, 0) << what << ": " << held.gone << " of them replaced files";
+    // A forked child lets go of what it replaces on its own.
+    pid_t child = fork();
+    if (child == 0) {
+      for (int i = 0; i < 20; ++i) write(100 + i);
+      _exit(SettledUnder(folder).all);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << " in a child";
+  }
+  // A replace that fails holds nothing either.
+  ASSERT_TRUE(platform::ForceDirectories(folder + "/Blocked.TXT/inside"));
+  EXPECT_FALSE(platform::WriteFileAtomic(folder + "/Blocked.TXT", text));
+  EXPECT_EQ(HeldUnder(folder).all, 0);
+  EXPECT_TRUE(platform::DirectoryExists(folder + "/Blocked.TXT/inside"));
 }
 
 TEST(Files, LinesAndPathPieces) {

@@ -696,6 +696,33 @@ TEST(Profile, NestedUpdatesReachTheFileWithTheOutermostAndDropOnlyTheirOwnWrites
   EXPECT_EQ(replaces.Count(), 1);
 }
 
+TEST(Profile, AWriteJustAfterAnotherProgramMovedTheFileGoesWhereTheFileNowIs) {
+  // A write goes where the last one went while nothing is reported: a move
+  // from outside in between must be seen.
+  struct Case {
+    const char* what;
+    std::string moved;  // below the root
+    bool link;          // a link to it left at the file's name
+  } cases[] = {{"renamed in capitals", "/windows/MARVOLI.INI", false}, {"kept elsewhere", "/dots/Marvoli.INI", true}};
+  for (const Case& c : cases) {
+    testing_support::TempEnv env;
+    ProfileFile ini = platform::OpenSettings();
+    ini.WriteString("S", "k", "1");
+    ini.WriteString("S", "k", "2");
+    const std::string moved = env.Root() + c.moved;
+    ASSERT_TRUE(platform::ForceDirectories(platform::ExtractFilePath(moved)));
+    ASSERT_EQ(::rename(ini.Path().c_str(), moved.c_str()), 0);
+    if (c.link) {
+      ASSERT_EQ(::symlink(moved.c_str(), ini.Path().c_str()), 0);
+    }
+    ini.WriteString("S", "k", "3");
+    EXPECT_EQ(platform::ReadFileBytes(moved).value_or(""), "[S]\r\nk=3\r\n") << c.what;
+    struct stat st;
+    EXPECT_EQ(::lstat(ini.Path().c_str(), &st) == 0 && S_ISLNK(st.st_mode), c.link) << c.what;
+    EXPECT_EQ(platform::ListFolder(env.Windows()).size(), 1u) << c.what;
+  }
+}
+
 TEST(Profile, AWriteOfTheValueAlreadyStoredLeavesTheFileAlone) {
   testing_support::TempEnv env;
   ProfileFile ini = platform::OpenSettings();
