@@ -1,7 +1,10 @@
 #include "catalogue/clip_import.h"
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "catalogue/clip_services.h"
 #include "catalogue/round_lists.h"
@@ -91,8 +94,38 @@ class CaselessNames {
   void Add(const std::string& name) { keys_.insert(platform::AsciiUpper(name)); }
 
  private:
-  std::set<std::string> keys_;
+  std::unordered_set<std::string> keys_;
 };
+
+// Which names repeat an earlier one, compared as CaselessNames compares them:
+// by a hash of the folded name first, so a catalogue without repeats costs no
+// comparison of names.
+std::vector<bool> Repeated(const std::vector<std::string>& names) {
+  std::vector<std::pair<std::uint64_t, std::size_t>> byHash;
+  byHash.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& s = names[i];
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](char b) { h = (h ^ static_cast<unsigned char>(b)) * 1099511628211ULL; };
+    for (std::size_t k = 0; k < s.size(); ++k) {
+      if (platform::IsLeadByte(s[k]) && k + 1 < s.size()) {
+        mix(s[k]);
+        mix(s[++k]);
+      } else {
+        mix(s[k] >= 'a' && s[k] <= 'z' ? static_cast<char>(s[k] - 'a' + 'A') : s[k]);
+      }
+    }
+    byHash.emplace_back(h, i);
+  }
+  std::sort(byHash.begin(), byHash.end());
+  std::vector<bool> repeated(names.size());
+  for (std::size_t a = 0, b; a < byHash.size(); a = b) {
+    for (b = a + 1; b < byHash.size() && byHash[b].first == byHash[a].first; ++b)
+      for (std::size_t e = a; e < b && !repeated[byHash[b].second]; ++e)
+        repeated[byHash[b].second] = platform::EqualsIgnoreCase(names[byHash[e].second], names[byHash[b].second]);
+  }
+  return repeated;
+}
 
 // "クリップ_" + folder, or the first "(2)", "(3)", ... of it that no other section
 // holds; "" when the folder name cannot name a section.
@@ -109,34 +142,52 @@ std::string FreeServiceName(const std::string& folder, const CaselessNames& take
 struct Catalogue {
   std::vector<std::string> mine, kept;                       // kept: every other entry, once
   std::vector<std::pair<std::string, std::string>> oldLogs;  // the member's: online folder name, log name
-  CaselessNames takenSections;  // sections (listed or not) that are not the member's to write into
-  CaselessNames logsInUse;      // log names of every other entry
+  // Sections (listed or not) that are not the member's to write into; only
+  // names a folder's service could take ("クリップ_...") are kept.
+  CaselessNames takenSections;
+  // Log names of every other entry that the member's folders could meet: their
+  // old ones and those of "U<u>CLIP...".
+  CaselessNames logsInUse;
+  std::vector<std::string> sections;  // every section, in file order
 };
 
-Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& user) {
+Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& user, int u) {
   Catalogue c;
-  CaselessNames listed, mine;
+  CaselessNames mine;
   const std::vector<std::string> names = engine::AllServices(ini);
-  // Every service's keys at one look at the file.
-  const std::vector<std::string> keys = {"Kind", "Service", "User", "NIFTYFolderName", "LogFile"};
-  const auto values = ini.ReadKeys(names, keys);
+  const std::vector<bool> repeated = Repeated(names);
+  // The facts the main lists ask for too, so the answer kept for them serves here.
+  const auto facts = engine::ReadServiceFacts(ini, names);
+  const auto logFiles = ini.ReadKeys(names, {"LogFile"});
+  std::vector<std::size_t> others;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    if (listed.Has(name)) continue;
-    listed.Add(name);
-    auto value = [&](std::size_t key) { return values[i * keys.size() + key].value_or(""); };
-    if (value(0) == engine::kKindGeneral && value(1) == ClipPoolWord() && value(2) == user) {
+    if (repeated[i]) continue;
+    const auto* f = facts.data() + i * engine::kFactCount;
+    if (f[engine::kFactKind].value_or("") == engine::kKindGeneral &&
+        f[engine::kFactService].value_or("") == ClipPoolWord() && f[engine::kFactUser].value_or("") == user) {
       c.mine.push_back(name);
       mine.Add(name);
-      c.oldLogs.emplace_back(value(3), value(4));
+      c.oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), logFiles[i].value_or(""));
     } else {
       c.kept.push_back(name);
-      c.takenSections.Add(name);
-      c.logsInUse.Add(value(4));
+      others.push_back(i);
     }
   }
-  for (const std::string& section : ini.ReadSections())
-    if (!mine.Has(section)) c.takenSections.Add(section);
+  const std::string clipPrefix = "クリップ_"_sj;
+  auto mayBeFolders = [&](const std::string& name) { return name.compare(0, clipPrefix.size(), clipPrefix) == 0; };
+  CaselessNames oldLogs;
+  for (const auto& [folderName, oldLog] : c.oldLogs) oldLogs.Add(oldLog);
+  const std::string logPrefix = ProposedClipLogFile(u, "");
+  for (std::size_t i : others) {
+    if (mayBeFolders(names[i])) c.takenSections.Add(names[i]);
+    const std::string log = logFiles[i].value_or("");
+    if (platform::EqualsIgnoreCase(std::string_view(log).substr(0, logPrefix.size()), logPrefix) || oldLogs.Has(log))
+      c.logsInUse.Add(log);
+  }
+  c.sections = ini.ReadSections();
+  for (const std::string& section : c.sections)
+    if (mayBeFolders(section) && !mine.Has(section)) c.takenSections.Add(section);
   return c;
 }
 
@@ -169,6 +220,179 @@ std::vector<std::string> LogNames(const std::vector<ClipFolder>& folders, const 
   return logs;
 }
 
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+// An imported service: its keys in the order they are written.
+struct Section {
+  std::string name;
+  Keys keys;
+};
+
+Keys ServiceKeys(const ClipFolder& f, size_t k, const std::string& user, const std::string& log) {
+  Keys keys = {{"Kind", "General"},
+               {"Service", ClipPoolWord()},
+               {"User", user},
+               {"Access", "A"},
+               {"NIFTYFolder", platform::IntToStr(static_cast<long long>(k + 1))},
+               {"NIFTYFolderName", f.name},
+               {"LogFile", log},
+               {"GetDay", platform::IntToStr(f.days)}};
+  for (int p = 0; p < 7; ++p) keys.emplace_back("Paper" + platform::IntToStr(p + 1), f.papers[p] ? "1" : "0");
+  for (size_t w = 0; w < f.keywords.size(); ++w) {
+    std::string key = "Key" + platform::IntToStr(static_cast<long long>(w + 1));
+    keys.emplace_back(key, f.keywords[w]);
+    if (w == 0) continue;
+    if (f.joins[w] == '-') keys.emplace_back(key + "Not", "1");
+    else if (f.joins[w] == ' ') keys.emplace_back(key + "And", "1");
+  }
+  return keys;
+}
+
+// The member's old services erased, the imported ones written anew after every
+// other section, then the catalogue list anew after them.
+void WriteAfresh(platform::ProfileFile& ini, const Catalogue& c, const std::vector<Section>& written) {
+  for (const std::string& name : c.mine) ini.EraseSection(name);
+  for (const Section& s : written)
+    for (const auto& [key, value] : s.keys) ini.WriteString(s.name, key, value);
+  engine::RewriteList(ini, "NIFObject", c.kept);
+}
+
+// Whether the line is the key's as the profile writes it: a value with blanks
+// at either end or enclosing quotes gets one more pair of quotes, so it reads
+// back as written.
+bool IsWrittenLine(std::string_view line, std::string_view key, std::string_view value) {
+  const bool blankEnd = !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
+                                           value.back() == '\t');
+  const bool enclosed = value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0];
+  const size_t q = blankEnd || enclosed ? 1 : 0;
+  if (line.size() != key.size() + 1 + value.size() + 2 * q || line.substr(0, key.size()) != key ||
+      line[key.size()] != '=')
+    return false;
+  line.remove_prefix(key.size() + 1);
+  return (!q || (line.front() == '"' && line.back() == '"')) && line.substr(q, value.size()) == value;
+}
+
+// The high bit of each byte of w that equals the byte repeated in pattern.
+std::uint64_t BytesEqual(std::uint64_t w, std::uint64_t pattern) {
+  const std::uint64_t x = w ^ pattern, low7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((x & low7) + low7) | x) & ~low7;
+}
+
+// Whether every line of the text ends with CR LF and nothing else breaks a
+// line: the text is then what a write of its lines would write.
+bool CrLfOnly(const std::string& t) {
+  if (t.empty()) return true;
+  if (t.size() < 2 || t.compare(t.size() - 2, 2, "\r\n") != 0 || t[0] == '\n') return false;
+  // A CR without an LF after it or an LF without a CR before it, eight bytes at a time.
+  const char* p = t.data();
+  const std::uint64_t ones = 0x0101010101010101ULL;
+  std::uint64_t unpaired = 0;
+  std::size_t i = 0;
+  for (; i + 9 <= t.size(); i += 8) {
+    std::uint64_t here, next;
+    std::memcpy(&here, p + i, 8);
+    std::memcpy(&next, p + i + 1, 8);
+    unpaired |= BytesEqual(here, ones * '\r') ^ BytesEqual(next, ones * '\n');
+  }
+  for (; i + 1 < t.size(); ++i) unpaired |= (p[i] == '\r') != (p[i + 1] == '\n');
+  return unpaired == 0;
+}
+
+// One section of the file's tail as the import leaves it: an imported
+// service's keys, or the catalogue list's Count and items.
+struct TailSection {
+  std::string name, count;
+  const Keys* keys = nullptr;
+  const std::vector<std::string>* items = nullptr;
+  size_t Size() const { return keys ? keys->size() : items->size() + 1; }
+  std::string Key(size_t j) const {
+    return keys ? (*keys)[j].first : j == 0 ? "Count" : platform::IntToStr(static_cast<long long>(j - 1));
+  }
+  const std::string& Value(size_t j) const { return keys ? (*keys)[j].second : j == 0 ? count : (*items)[j - 1]; }
+};
+
+// The import of a listing that names the member's services as they stand:
+// when the file ends with those services and the catalogue list after them,
+// each line as a fresh write puts it, apart from values and keys missing at
+// the end of a section, writing those in place leaves the bytes that erasing
+// and writing anew would leave (and a listing imported before writes nothing).
+// False, having written nothing, when the file is in any other shape.
+bool WriteInPlace(platform::ProfileFile& ini, const Catalogue& c, const std::vector<Section>& written) {
+  // The erase would take exactly the sections that come back.
+  std::vector<std::string> mine = c.mine, back;
+  for (const Section& s : written) back.push_back(s.name);
+  std::sort(mine.begin(), mine.end());
+  std::sort(back.begin(), back.end());
+  if (mine != back) return false;
+  std::vector<TailSection> tail;
+  for (const Section& s : written) {
+    for (const auto& [key, value] : s.keys)
+      if (value.find_first_of("\r\n") != std::string::npos) return false;
+    tail.push_back({s.name, "", &s.keys, nullptr});
+  }
+  tail.push_back({"NIFObject", platform::IntToStr(static_cast<long long>(c.kept.size())), nullptr, &c.kept});
+  if (c.sections.size() <= tail.size()) return false;
+  CaselessNames tailNames;
+  std::unordered_set<size_t> tailSizes;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const std::string& name = tail[i].name;
+    if (name.size() > 127 || c.sections[c.sections.size() - tail.size() + i] != name) return false;
+    tailNames.Add(name);
+    tailSizes.insert(name.size());
+  }
+  // No other section of those names, which the erase would take as well.
+  for (size_t i = 0; i + tail.size() < c.sections.size(); ++i) {
+    const std::string_view name = platform::TrimView(c.sections[i]);
+    if (tailSizes.count(name.size()) && tailNames.Has(std::string(name))) return false;
+  }
+
+  // The file as it lies: outside an Update it is what the parsed form holds.
+  const auto bytes = platform::ReadFileBytes(ini.Path());
+  if (!bytes || !CrLfOnly(*bytes)) return false;
+  const std::string& t = *bytes;
+  // The lines from the first of the tail's headers on.
+  std::vector<std::string_view> lines;
+  size_t lineCount = 0;
+  for (const TailSection& s : tail) lineCount += s.Size() + 2;
+  size_t end = t.size(), headers = 0;
+  while (headers < tail.size()) {
+    if (end < 2 || lines.size() >= lineCount) return false;
+    const size_t lineEnd = end - 2;
+    const size_t before = lineEnd >= 2 ? t.rfind("\r\n", lineEnd - 2) : std::string::npos;
+    const size_t start = before == std::string::npos ? 0 : before + 2;
+    lines.emplace_back(t.data() + start, lineEnd - start);
+    const std::string_view text = platform::TrimView(lines.back());
+    if (!text.empty() && text[0] == '[') ++headers;
+    end = start;
+  }
+  // A blank line before them, as a section appended after another puts it.
+  if (end < 4 || t.compare(end - 4, 4, "\r\n\r\n") != 0) return false;
+  std::reverse(lines.begin(), lines.end());
+
+  // Per section, how many of its keys the file holds and which of them already read as written.
+  std::vector<std::vector<bool>> same(tail.size());
+  size_t at = 0;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const TailSection& s = tail[i];
+    if (at >= lines.size() || lines[at++] != "[" + s.name + "]") return false;
+    for (size_t j = 0; j < s.Size() && at < lines.size() && !lines[at].empty() && lines[at][0] != '['; ++j) {
+      const std::string_view line = lines[at++];
+      const std::string key = s.Key(j);
+      const size_t eq = line.find('=');
+      if (eq == std::string_view::npos || platform::TrimView(line.substr(0, eq)) != key) return false;
+      same[i].push_back(IsWrittenLine(line, key, s.Value(j)));
+    }
+    // Nothing but a blank line between two sections, nothing after the last.
+    if (i + 1 < tail.size() && (at >= lines.size() || !lines[at++].empty())) return false;
+  }
+  if (at != lines.size()) return false;
+
+  for (size_t i = 0; i < tail.size(); ++i)
+    for (size_t j = 0; j < tail[i].Size(); ++j)
+      if (j >= same[i].size() || !same[i][j]) ini.WriteString(tail[i].name, tail[i].Key(j), tail[i].Value(j));
+  return true;
+}
+
 }  // namespace
 
 ClipImportResult ImportClipLog(const std::string& user) {
@@ -185,7 +409,7 @@ ClipImportResult ImportClipLog(const std::string& user) {
   if (found == users.end()) return {false, CannotImport("ユーザー名 ["_sj + user + "] が登録されていません"_sj)};
   const int u = static_cast<int>(found - users.begin());
 
-  Catalogue c = ReadCatalogue(ini, user);
+  Catalogue c = ReadCatalogue(ini, user, u);
   std::vector<std::string> sections;
   for (const ClipFolder& f : folders) {
     std::string svc = FreeServiceName(f.name, c.takenSections);
@@ -194,35 +418,15 @@ ClipImportResult ImportClipLog(const std::string& user) {
     sections.push_back(svc);
   }
   const std::vector<std::string> logs = LogNames(folders, c, u, logFolder);
-  const std::string& clip = ClipPoolWord();
-
+  std::vector<Section> written;
+  for (size_t k = 0; k < folders.size(); ++k)
+    written.push_back({sections[k], ServiceKeys(folders[k], k, user, logs[k])});
+  // The catalogue's order: the member's old clipping services out, the imported ones at the end.
+  c.kept.insert(c.kept.end(), sections.begin(), sections.end());
   {
     // One replace: killed at any moment, the file holds the catalogue before or after.
     platform::ProfileFile::Update update(ini);
-    for (const std::string& name : c.mine) ini.EraseSection(name);
-    for (size_t k = 0; k < folders.size(); ++k) {
-      const ClipFolder& f = folders[k];
-      const std::string& svc = sections[k];
-      ini.WriteString(svc, "Kind", "General");
-      ini.WriteString(svc, "Service", clip);
-      ini.WriteString(svc, "User", user);
-      ini.WriteString(svc, "Access", "A");
-      ini.WriteInteger(svc, "NIFTYFolder", static_cast<long long>(k + 1));
-      ini.WriteString(svc, "NIFTYFolderName", f.name);
-      ini.WriteString(svc, "LogFile", logs[k]);
-      ini.WriteInteger(svc, "GetDay", f.days);
-      for (int p = 0; p < 7; ++p) ini.WriteInteger(svc, "Paper" + platform::IntToStr(p + 1), f.papers[p] ? 1 : 0);
-      for (size_t w = 0; w < f.keywords.size(); ++w) {
-        std::string key = "Key" + platform::IntToStr(static_cast<long long>(w + 1));
-        ini.WriteString(svc, key, f.keywords[w]);
-        if (w == 0) continue;
-        if (f.joins[w] == '-') ini.WriteInteger(svc, key + "Not", 1);
-        else if (f.joins[w] == ' ') ini.WriteInteger(svc, key + "And", 1);
-      }
-      c.kept.push_back(svc);
-    }
-    // The catalogue's order: the member's old clipping services out, the imported ones at the end.
-    engine::RewriteList(ini, "NIFObject", c.kept);
+    if (!WriteInPlace(ini, c, written)) WriteAfresh(ini, c, written);
     update.Commit();
   }
   // After the replace: a kill before this leaves the listing, and importing it
