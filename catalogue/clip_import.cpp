@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -148,7 +147,6 @@ struct Catalogue {
   // Log names of every other entry that the member's folders could meet: their
   // old ones and those of "U<u>CLIP...".
   CaselessNames logsInUse;
-  std::vector<std::string> sections;  // every section, in file order
 };
 
 Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& user, int u) {
@@ -185,8 +183,7 @@ Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& use
     if (platform::EqualsIgnoreCase(std::string_view(log).substr(0, logPrefix.size()), logPrefix) || oldLogs.Has(log))
       c.logsInUse.Add(log);
   }
-  c.sections = ini.ReadSections();
-  for (const std::string& section : c.sections)
+  for (const std::string& section : ini.ReadSections())
     if (mayBeFolders(section) && !mine.Has(section)) c.takenSections.Add(section);
   return c;
 }
@@ -257,142 +254,6 @@ void WriteAfresh(platform::ProfileFile& ini, const Catalogue& c, const std::vect
   engine::RewriteList(ini, "NIFObject", c.kept);
 }
 
-// Whether the line is the key's as the profile writes it: a value with blanks
-// at either end or enclosing quotes gets one more pair of quotes, so it reads
-// back as written.
-bool IsWrittenLine(std::string_view line, std::string_view key, std::string_view value) {
-  const bool blankEnd = !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
-                                           value.back() == '\t');
-  const bool enclosed = value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0];
-  const size_t q = blankEnd || enclosed ? 1 : 0;
-  if (line.size() != key.size() + 1 + value.size() + 2 * q || line.substr(0, key.size()) != key ||
-      line[key.size()] != '=')
-    return false;
-  line.remove_prefix(key.size() + 1);
-  return (!q || (line.front() == '"' && line.back() == '"')) && line.substr(q, value.size()) == value;
-}
-
-// The high bit of each byte of w that equals the byte repeated in pattern.
-std::uint64_t BytesEqual(std::uint64_t w, std::uint64_t pattern) {
-  const std::uint64_t x = w ^ pattern, low7 = 0x7F7F7F7F7F7F7F7FULL;
-  return ~(((x & low7) + low7) | x) & ~low7;
-}
-
-// Whether every line of the text ends with CR LF and nothing else breaks a
-// line: the text is then what a write of its lines would write.
-bool CrLfOnly(const std::string& t) {
-  if (t.empty()) return true;
-  if (t.size() < 2 || t.compare(t.size() - 2, 2, "\r\n") != 0 || t[0] == '\n') return false;
-  // A CR without an LF after it or an LF without a CR before it, eight bytes at a time.
-  const char* p = t.data();
-  const std::uint64_t ones = 0x0101010101010101ULL;
-  std::uint64_t unpaired = 0;
-  std::size_t i = 0;
-  for (; i + 9 <= t.size(); i += 8) {
-    std::uint64_t here, next;
-    std::memcpy(&here, p + i, 8);
-    std::memcpy(&next, p + i + 1, 8);
-    unpaired |= BytesEqual(here, ones * '\r') ^ BytesEqual(next, ones * '\n');
-  }
-  for (; i + 1 < t.size(); ++i) unpaired |= (p[i] == '\r') != (p[i + 1] == '\n');
-  return unpaired == 0;
-}
-
-// One section of the file's tail as the import leaves it: an imported
-// service's keys, or the catalogue list's Count and items.
-struct TailSection {
-  std::string name, count;
-  const Keys* keys = nullptr;
-  const std::vector<std::string>* items = nullptr;
-  size_t Size() const { return keys ? keys->size() : items->size() + 1; }
-  std::string Key(size_t j) const {
-    return keys ? (*keys)[j].first : j == 0 ? "Count" : platform::IntToStr(static_cast<long long>(j - 1));
-  }
-  const std::string& Value(size_t j) const { return keys ? (*keys)[j].second : j == 0 ? count : (*items)[j - 1]; }
-};
-
-// The import of a listing that names the member's services as they stand:
-// when the file ends with those services and the catalogue list after them,
-// each line as a fresh write puts it, apart from values and keys missing at
-// the end of a section, writing those in place leaves the bytes that erasing
-// and writing anew would leave (and a listing imported before writes nothing).
-// False, having written nothing, when the file is in any other shape.
-bool WriteInPlace(platform::ProfileFile& ini, const Catalogue& c, const std::vector<Section>& written) {
-  // The erase would take exactly the sections that come back.
-  std::vector<std::string> mine = c.mine, back;
-  for (const Section& s : written) back.push_back(s.name);
-  std::sort(mine.begin(), mine.end());
-  std::sort(back.begin(), back.end());
-  if (mine != back) return false;
-  std::vector<TailSection> tail;
-  for (const Section& s : written) {
-    for (const auto& [key, value] : s.keys)
-      if (value.find_first_of("\r\n") != std::string::npos) return false;
-    tail.push_back({s.name, "", &s.keys, nullptr});
-  }
-  tail.push_back({"NIFObject", platform::IntToStr(static_cast<long long>(c.kept.size())), nullptr, &c.kept});
-  if (c.sections.size() <= tail.size()) return false;
-  CaselessNames tailNames;
-  std::unordered_set<size_t> tailSizes;
-  for (size_t i = 0; i < tail.size(); ++i) {
-    const std::string& name = tail[i].name;
-    if (name.size() > 127 || c.sections[c.sections.size() - tail.size() + i] != name) return false;
-    tailNames.Add(name);
-    tailSizes.insert(name.size());
-  }
-  // No other section of those names, which the erase would take as well.
-  for (size_t i = 0; i + tail.size() < c.sections.size(); ++i) {
-    const std::string_view name = platform::TrimView(c.sections[i]);
-    if (tailSizes.count(name.size()) && tailNames.Has(std::string(name))) return false;
-  }
-
-  // The file as it lies: outside an Update it is what the parsed form holds.
-  const auto bytes = platform::ReadFileBytes(ini.Path());
-  if (!bytes || !CrLfOnly(*bytes)) return false;
-  const std::string& t = *bytes;
-  // The lines from the first of the tail's headers on.
-  std::vector<std::string_view> lines;
-  size_t lineCount = 0;
-  for (const TailSection& s : tail) lineCount += s.Size() + 2;
-  size_t end = t.size(), headers = 0;
-  while (headers < tail.size()) {
-    if (end < 2 || lines.size() >= lineCount) return false;
-    const size_t lineEnd = end - 2;
-    const size_t before = lineEnd >= 2 ? t.rfind("\r\n", lineEnd - 2) : std::string::npos;
-    const size_t start = before == std::string::npos ? 0 : before + 2;
-    lines.emplace_back(t.data() + start, lineEnd - start);
-    const std::string_view text = platform::TrimView(lines.back());
-    if (!text.empty() && text[0] == '[') ++headers;
-    end = start;
-  }
-  // A blank line before them, as a section appended after another puts it.
-  if (end < 4 || t.compare(end - 4, 4, "\r\n\r\n") != 0) return false;
-  std::reverse(lines.begin(), lines.end());
-
-  // Per section, how many of its keys the file holds and which of them already read as written.
-  std::vector<std::vector<bool>> same(tail.size());
-  size_t at = 0;
-  for (size_t i = 0; i < tail.size(); ++i) {
-    const TailSection& s = tail[i];
-    if (at >= lines.size() || lines[at++] != "[" + s.name + "]") return false;
-    for (size_t j = 0; j < s.Size() && at < lines.size() && !lines[at].empty() && lines[at][0] != '['; ++j) {
-      const std::string_view line = lines[at++];
-      const std::string key = s.Key(j);
-      const size_t eq = line.find('=');
-      if (eq == std::string_view::npos || platform::TrimView(line.substr(0, eq)) != key) return false;
-      same[i].push_back(IsWrittenLine(line, key, s.Value(j)));
-    }
-    // Nothing but a blank line between two sections, nothing after the last.
-    if (i + 1 < tail.size() && (at >= lines.size() || !lines[at++].empty())) return false;
-  }
-  if (at != lines.size()) return false;
-
-  for (size_t i = 0; i < tail.size(); ++i)
-    for (size_t j = 0; j < tail[i].Size(); ++j)
-      if (j >= same[i].size() || !same[i][j]) ini.WriteString(tail[i].name, tail[i].Key(j), tail[i].Value(j));
-  return true;
-}
-
 }  // namespace
 
 ClipImportResult ImportClipLog(const std::string& user) {
@@ -426,7 +287,7 @@ ClipImportResult ImportClipLog(const std::string& user) {
   {
     // One replace: killed at any moment, the file holds the catalogue before or after.
     platform::ProfileFile::Update update(ini);
-    if (!WriteInPlace(ini, c, written)) WriteAfresh(ini, c, written);
+    WriteAfresh(ini, c, written);
     update.Commit();
   }
   // After the replace: a kill before this leaves the listing, and importing it

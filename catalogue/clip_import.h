@@ -30,8 +30,7 @@ bool ParseClipLog(const std::vector<std::string>& lines, std::vector<ClipFolder>
 // that service's log name, so its captured articles stay its own; a new folder
 // gets the first of "U<u>CLIP<k>", "U<u>CLIP<k>_2", ... that no service names
 // and no file in the log folder has. The settings file is replaced once, before
-// the listing is deleted; a listing that leaves the catalogue as it stands (the
-// same folders imported again) leaves the file alone.
+// the listing is deleted.
 struct ClipImportResult {
   bool imported = false;
   std::string why;  // when nothing changed: the warning that says why

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -208,96 +206,6 @@ TEST_F(ClipImport, NamesAndKeywordsWithQuotesOrBlanksAtTheEndsAreStoredAsTheyCam
   EXPECT_EQ(fresh.ReadString(svc, "Key1", ""), "  lead");
   EXPECT_EQ(fresh.ReadString(svc, "Key2", ""), "'x'");
   EXPECT_EQ(fresh.ReadInteger(svc, "Key2Not", 0), 1);
-}
-
-namespace {
-
-std::string Replaced(std::string t, const std::string& from, const std::string& to) {
-  const size_t at = t.find(from);
-  return at == std::string::npos ? "<" + from + " not found>" : t.replace(at, from.size(), to);
-}
-
-}  // namespace
-
-// A listing that names the member's services as they stand is written over
-// them in place; whatever the file holds, the bytes are those of erasing the
-// services and writing them anew (which a file with LF line breaks always
-// takes, its lines then written back with CR LF).
-TEST_F(ClipImport, WritingOverTheServicesInPlaceLeavesTheBytesOfWritingThemAnew) {
-  using Lines = std::vector<std::string>;
-  auto listing = [](std::vector<Lines> blocks) {
-    Lines log = {"header line"};
-    for (const Lines& b : blocks) log.insert(log.end(), b.begin(), b.end());
-    return log;
-  };
-  const Lines a = Block("A", "3", {"毎日新聞ニュース速報"_sj}, {"経済"_sj, "- 円高"_sj, "  株価"_sj});
-  const Lines b = Block("B", "7", {}, {"\"q\"", "+ 雨"_sj});
-  const Lines first = listing({a, b});
-  WriteLog(first);
-  ASSERT_TRUE(catalogue::ImportClipLog("Taro").imported);
-  const std::string base = platform::ReadFileBytes(ini.Path()).value();
-  const std::string svcA = "[クリップ_A]\r\n"_sj, svcB = "[クリップ_B]\r\n"_sj;
-
-  auto run = [&](const std::string& bytes, const Lines& log) {
-    EXPECT_TRUE(platform::WriteFileAtomic(ini.Path(), bytes));
-    WriteLog(log);
-    EXPECT_TRUE(catalogue::ImportClipLog("Taro").imported);
-    return platform::ReadFileBytes(ini.Path()).value_or("<no file>");
-  };
-  auto same = [](const std::string& t) { return t; };
-  struct Case {
-    const char* what;
-    std::function<std::string(const std::string&)> edit;
-    Lines log;
-  } cases[] = {
-      {"the same listing", same, first},
-      {"days changed", same, listing({Block("A", "5", {"毎日新聞ニュース速報"_sj}, {"経済"_sj, "- 円高"_sj, "  株価"_sj}), b})},
-      {"a keyword added at the end", same,
-       listing({Block("A", "3", {"毎日新聞ニュース速報"_sj}, {"経済"_sj, "- 円高"_sj, "  株価"_sj, "- 為替"_sj}), b})},
-      {"a keyword dropped", same, listing({Block("A", "3", {"毎日新聞ニュース速報"_sj}, {"経済"_sj, "- 円高"_sj}), b})},
-      {"NOT becomes AND", same,
-       listing({Block("A", "3", {"毎日新聞ニュース速報"_sj}, {"経済"_sj, "  円高"_sj, "  株価"_sj}), b})},
-      {"folders swapped", same, listing({b, a})},
-      {"a folder gone", same, listing({a})},
-      {"a folder added", same, listing({a, b, Block("C", "1", {}, {"x"})})},
-      {"blanks around the equals sign", [&](const std::string& t) { return Replaced(t, "Kind=General", "Kind = General"); },
-       first},
-      {"a quoted value written without its quotes",
-       [&](const std::string& t) { return Replaced(t, "Key1=\"\"q\"\"", "Key1=\"q\""); }, first},
-      {"a comment in a service", [&](const std::string& t) { return Replaced(t, svcA, svcA + "; mine\r\n"); }, first},
-      {"a key beyond Count", [&](const std::string& t) { return t + "99=Ghost\r\n"; }, first},
-      {"a section after the list", [&](const std::string& t) { return t + "\r\n[Extra]\r\nKind=Forum\r\n"; }, first},
-      {"a blank line at the end", [&](const std::string& t) { return t + "\r\n"; }, first},
-      {"blanks on the line between two services",
-       [&](const std::string& t) { return Replaced(t, "\r\n\r\n" + svcB, "\r\n  \r\n" + svcB); }, first},
-      {"the list's header in other letters",
-       [&](const std::string& t) { return Replaced(t, "[NIFObject]", "[nifobject]"); }, first},
-      {"Count in other letters", [&](const std::string& t) { return Replaced(t, "[NIFObject]\r\nCount", "[NIFObject]\r\ncount"); },
-       first},
-      {"an unlisted section of a service's name before it",
-       [&](const std::string& t) { return Replaced(t, "[Mail]", "[クリップ_a]\r\nStray=1\r\n\r\n[Mail]"_sj); }, first},
-  };
-  auto expectAsAnew = [&](const std::string& bytes, const Lines& log, const char* what) {
-    std::string lf = bytes;
-    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
-    const std::string anew = run(lf, log);
-    EXPECT_EQ(run(bytes, log), anew) << what;
-  };
-  for (const Case& c : cases) expectAsAnew(c.edit(base), c.log, c.what);
-  // Without folders the list alone comes back after the other sections: a blank line before it or not.
-  const std::string none = run(base, {"no folders"});
-  expectAsAnew(none, {"no folders"}, "no folders");
-  expectAsAnew(Replaced(none, "\r\n\r\n[NIFObject]", "\r\n[NIFObject]"), {"no folders"}, "no blank line before the list");
-  // Nothing to change: the file is not even replaced.
-  ASSERT_TRUE(platform::WriteFileAtomic(ini.Path(), base));
-  struct stat before {}, after {};
-  ASSERT_EQ(::stat(ini.Path().c_str(), &before), 0);
-  WriteLog(first);
-  ASSERT_TRUE(catalogue::ImportClipLog("Taro").imported);
-  ASSERT_EQ(::stat(ini.Path().c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(platform::ReadFileBytes(ini.Path()).value(), base);
-  EXPECT_FALSE(platform::FileExists(env.Home() + "CLIP.LOG"));
 }
 
 namespace {
