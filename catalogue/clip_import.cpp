@@ -1,7 +1,9 @@
 #include "catalogue/clip_import.h"
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
+#include <string_view>
+#include <unordered_set>
 
 #include "catalogue/clip_services.h"
 #include "catalogue/round_lists.h"
@@ -91,8 +93,38 @@ class CaselessNames {
   void Add(const std::string& name) { keys_.insert(platform::AsciiUpper(name)); }
 
  private:
-  std::set<std::string> keys_;
+  std::unordered_set<std::string> keys_;
 };
+
+// Which names repeat an earlier one, compared as CaselessNames compares them:
+// by a hash of the folded name first, so a catalogue without repeats costs no
+// comparison of names.
+std::vector<bool> Repeated(const std::vector<std::string>& names) {
+  std::vector<std::pair<std::uint64_t, std::size_t>> byHash;
+  byHash.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& s = names[i];
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](char b) { h = (h ^ static_cast<unsigned char>(b)) * 1099511628211ULL; };
+    for (std::size_t k = 0; k < s.size(); ++k) {
+      if (platform::IsLeadByte(s[k]) && k + 1 < s.size()) {
+        mix(s[k]);
+        mix(s[++k]);
+      } else {
+        mix(s[k] >= 'a' && s[k] <= 'z' ? static_cast<char>(s[k] - 'a' + 'A') : s[k]);
+      }
+    }
+    byHash.emplace_back(h, i);
+  }
+  std::sort(byHash.begin(), byHash.end());
+  std::vector<bool> repeated(names.size());
+  for (std::size_t a = 0, b; a < byHash.size(); a = b) {
+    for (b = a + 1; b < byHash.size() && byHash[b].first == byHash[a].first; ++b)
+      for (std::size_t e = a; e < b && !repeated[byHash[b].second]; ++e)
+        repeated[byHash[b].second] = platform::EqualsIgnoreCase(names[byHash[e].second], names[byHash[b].second]);
+  }
+  return repeated;
+}
 
 // "クリップ_" + folder, or the first "(2)", "(3)", ... of it that no other section
 // holds; "" when the folder name cannot name a section.
@@ -109,34 +141,50 @@ std::string FreeServiceName(const std::string& folder, const CaselessNames& take
 struct Catalogue {
   std::vector<std::string> mine, kept;                       // kept: every other entry, once
   std::vector<std::pair<std::string, std::string>> oldLogs;  // the member's: online folder name, log name
-  CaselessNames takenSections;  // sections (listed or not) that are not the member's to write into
-  CaselessNames logsInUse;      // log names of every other entry
+  // Sections (listed or not) that are not the member's to write into; only
+  // names a folder's service could take ("クリップ_...") are kept.
+  CaselessNames takenSections;
+  // Log names of every other entry that the member's folders could meet: their
+  // old ones and those of "U<u>CLIP...".
+  CaselessNames logsInUse;
 };
 
-Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& user) {
+Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& user, int u) {
   Catalogue c;
-  CaselessNames listed, mine;
+  CaselessNames mine;
   const std::vector<std::string> names = engine::AllServices(ini);
-  // Every service's keys at one look at the file.
-  const std::vector<std::string> keys = {"Kind", "Service", "User", "NIFTYFolderName", "LogFile"};
-  const auto values = ini.ReadKeys(names, keys);
+  const std::vector<bool> repeated = Repeated(names);
+  // The facts the main lists ask for too, so the answer kept for them serves here.
+  const auto facts = engine::ReadServiceFacts(ini, names);
+  const auto logFiles = ini.ReadKeys(names, {"LogFile"});
+  std::vector<std::size_t> others;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    if (listed.Has(name)) continue;
-    listed.Add(name);
-    auto value = [&](std::size_t key) { return values[i * keys.size() + key].value_or(""); };
-    if (value(0) == engine::kKindGeneral && value(1) == ClipPoolWord() && value(2) == user) {
+    if (repeated[i]) continue;
+    const auto* f = facts.data() + i * engine::kFactCount;
+    if (f[engine::kFactKind].value_or("") == engine::kKindGeneral &&
+        f[engine::kFactService].value_or("") == ClipPoolWord() && f[engine::kFactUser].value_or("") == user) {
       c.mine.push_back(name);
       mine.Add(name);
-      c.oldLogs.emplace_back(value(3), value(4));
+      c.oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), logFiles[i].value_or(""));
     } else {
       c.kept.push_back(name);
-      c.takenSections.Add(name);
-      c.logsInUse.Add(value(4));
+      others.push_back(i);
     }
   }
+  const std::string clipPrefix = "クリップ_"_sj;
+  auto mayBeFolders = [&](const std::string& name) { return name.compare(0, clipPrefix.size(), clipPrefix) == 0; };
+  CaselessNames oldLogs;
+  for (const auto& [folderName, oldLog] : c.oldLogs) oldLogs.Add(oldLog);
+  const std::string logPrefix = ProposedClipLogFile(u, "");
+  for (std::size_t i : others) {
+    if (mayBeFolders(names[i])) c.takenSections.Add(names[i]);
+    const std::string log = logFiles[i].value_or("");
+    if (platform::EqualsIgnoreCase(std::string_view(log).substr(0, logPrefix.size()), logPrefix) || oldLogs.Has(log))
+      c.logsInUse.Add(log);
+  }
   for (const std::string& section : ini.ReadSections())
-    if (!mine.Has(section)) c.takenSections.Add(section);
+    if (mayBeFolders(section) && !mine.Has(section)) c.takenSections.Add(section);
   return c;
 }
 
@@ -169,6 +217,43 @@ std::vector<std::string> LogNames(const std::vector<ClipFolder>& folders, const 
   return logs;
 }
 
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+// An imported service: its keys in the order they are written.
+struct Section {
+  std::string name;
+  Keys keys;
+};
+
+Keys ServiceKeys(const ClipFolder& f, size_t k, const std::string& user, const std::string& log) {
+  Keys keys = {{"Kind", "General"},
+               {"Service", ClipPoolWord()},
+               {"User", user},
+               {"Access", "A"},
+               {"NIFTYFolder", platform::IntToStr(static_cast<long long>(k + 1))},
+               {"NIFTYFolderName", f.name},
+               {"LogFile", log},
+               {"GetDay", platform::IntToStr(f.days)}};
+  for (int p = 0; p < 7; ++p) keys.emplace_back("Paper" + platform::IntToStr(p + 1), f.papers[p] ? "1" : "0");
+  for (size_t w = 0; w < f.keywords.size(); ++w) {
+    std::string key = "Key" + platform::IntToStr(static_cast<long long>(w + 1));
+    keys.emplace_back(key, f.keywords[w]);
+    if (w == 0) continue;
+    if (f.joins[w] == '-') keys.emplace_back(key + "Not", "1");
+    else if (f.joins[w] == ' ') keys.emplace_back(key + "And", "1");
+  }
+  return keys;
+}
+
+// The member's old services erased, the imported ones written anew after every
+// other section, then the catalogue list anew after them.
+void WriteAfresh(platform::ProfileFile& ini, const Catalogue& c, const std::vector<Section>& written) {
+  for (const std::string& name : c.mine) ini.EraseSection(name);
+  for (const Section& s : written)
+    for (const auto& [key, value] : s.keys) ini.WriteString(s.name, key, value);
+  engine::RewriteList(ini, "NIFObject", c.kept);
+}
+
 }  // namespace
 
 ClipImportResult ImportClipLog(const std::string& user) {
@@ -185,7 +270,7 @@ ClipImportResult ImportClipLog(const std::string& user) {
   if (found == users.end()) return {false, CannotImport("ユーザー名 ["_sj + user + "] が登録されていません"_sj)};
   const int u = static_cast<int>(found - users.begin());
 
-  Catalogue c = ReadCatalogue(ini, user);
+  Catalogue c = ReadCatalogue(ini, user, u);
   std::vector<std::string> sections;
   for (const ClipFolder& f : folders) {
     std::string svc = FreeServiceName(f.name, c.takenSections);
@@ -194,35 +279,15 @@ ClipImportResult ImportClipLog(const std::string& user) {
     sections.push_back(svc);
   }
   const std::vector<std::string> logs = LogNames(folders, c, u, logFolder);
-  const std::string& clip = ClipPoolWord();
-
+  std::vector<Section> written;
+  for (size_t k = 0; k < folders.size(); ++k)
+    written.push_back({sections[k], ServiceKeys(folders[k], k, user, logs[k])});
+  // The catalogue's order: the member's old clipping services out, the imported ones at the end.
+  c.kept.insert(c.kept.end(), sections.begin(), sections.end());
   {
     // One replace: killed at any moment, the file holds the catalogue before or after.
     platform::ProfileFile::Update update(ini);
-    for (const std::string& name : c.mine) ini.EraseSection(name);
-    for (size_t k = 0; k < folders.size(); ++k) {
-      const ClipFolder& f = folders[k];
-      const std::string& svc = sections[k];
-      ini.WriteString(svc, "Kind", "General");
-      ini.WriteString(svc, "Service", clip);
-      ini.WriteString(svc, "User", user);
-      ini.WriteString(svc, "Access", "A");
-      ini.WriteInteger(svc, "NIFTYFolder", static_cast<long long>(k + 1));
-      ini.WriteString(svc, "NIFTYFolderName", f.name);
-      ini.WriteString(svc, "LogFile", logs[k]);
-      ini.WriteInteger(svc, "GetDay", f.days);
-      for (int p = 0; p < 7; ++p) ini.WriteInteger(svc, "Paper" + platform::IntToStr(p + 1), f.papers[p] ? 1 : 0);
-      for (size_t w = 0; w < f.keywords.size(); ++w) {
-        std::string key = "Key" + platform::IntToStr(static_cast<long long>(w + 1));
-        ini.WriteString(svc, key, f.keywords[w]);
-        if (w == 0) continue;
-        if (f.joins[w] == '-') ini.WriteInteger(svc, key + "Not", 1);
-        else if (f.joins[w] == ' ') ini.WriteInteger(svc, key + "And", 1);
-      }
-      c.kept.push_back(svc);
-    }
-    // The catalogue's order: the member's old clipping services out, the imported ones at the end.
-    engine::RewriteList(ini, "NIFObject", c.kept);
+    WriteAfresh(ini, c, written);
     update.Commit();
   }
   // After the replace: a kill before this leaves the listing, and importing it
