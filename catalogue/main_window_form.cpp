@@ -618,8 +618,8 @@ void TDravel::ListDblClick(ServiceListBox* list) {
 // ---------------------------------------------------------------- TDravel: the lists
 
 void TDravel::LoadServiceLists() {
-  catalogue::ServiceLists rows = catalogue::ReadServiceLists(platform::OpenSettings());
-  for (int p = 0; p < catalogue::kPageCount; ++p) lists_[p]->AppendRows(std::move(rows[p]));
+  const catalogue::ServiceLists& rows = listsRead_.Read(platform::OpenSettings());
+  for (int p = 0; p < catalogue::kPageCount; ++p) lists_[p]->AppendRows(rows[p]);
   for (int p = 0; p < catalogue::kPageCount; ++p) lists_[p]->SetItemIndex(catalogue::SavedListIndexes()[p]);
 }
 
@@ -632,7 +632,7 @@ bool SameNames(const std::vector<catalogue::ServiceRow>& a, const std::vector<ca
 
 void TDravel::ReloadServiceLists() {
   for (int p = 0; p < catalogue::kPageCount; ++p) catalogue::SavedListIndexes()[p] = lists_[p]->ItemIndex();
-  catalogue::ServiceLists rows = catalogue::ReadServiceLists(platform::OpenSettings());
+  const catalogue::ServiceLists& rows = listsRead_.Read(platform::OpenSettings());
   for (int p = 0; p < catalogue::kPageCount; ++p) {
     ServiceListBox* l = lists_[p];
     const int index = catalogue::SavedListIndexes()[p];
@@ -656,7 +656,7 @@ void TDravel::ReloadServiceLists() {
       continue;
     }
     l->clear();
-    l->AppendRows(std::move(rows[p]));
+    l->AppendRows(rows[p]);
     l->SetItemIndex(index);
   }
 }

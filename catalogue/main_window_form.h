@@ -175,6 +175,8 @@ class TDravel : public QMainWindow, public catalogue::PilotMenuHost {
   void MarkSelectedRead(ServiceListBox* list, const std::string& name);
   void ListDblClick(ServiceListBox* list);
   std::array<ServiceListBox*, 4> lists_{};
+  // What the lists were filled from, kept so a read notice's reload reads little.
+  catalogue::ServiceListsReader listsRead_;
   bool hidden_ = false;
 };
 

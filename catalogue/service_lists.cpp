@@ -34,6 +34,31 @@ ServiceLists ReadServiceLists(const platform::ProfileFile& ini) {
   return lists;
 }
 
+const ServiceLists& ServiceListsReader::Read(const platform::ProfileFile& ini) {
+  using platform::ProfileFile;
+  // Taken before reading, so a change made while reading shows next time.
+  const ProfileFile::Revision now = ini.CurrentRevision();
+  auto writes = at_ ? ini.WritesSince(*at_) : std::nullopt;
+  at_ = now;
+  // The lists hold [NIFObject] and each listed service's Kind and AlreadyRead.
+  std::vector<std::string> marked;
+  bool whole = !writes;
+  for (std::size_t i = 0; !whole && i < writes->size(); ++i) {
+    const auto& [section, key] = (*writes)[i];
+    whole = ProfileFile::SameName(section, "NIFObject") || ProfileFile::SameName(key, "Kind");
+    if (ProfileFile::SameName(key, "AlreadyRead")) marked.push_back(section);
+  }
+  if (whole) {
+    lists_ = ReadServiceLists(ini);
+    return lists_;
+  }
+  for (const std::string& section : marked)
+    for (std::vector<ServiceRow>& rows : lists_)
+      for (ServiceRow& row : rows)
+        if (ProfileFile::SameName(row.name, section)) row.read = ini.ReadString(row.name, "AlreadyRead", "yes") == "yes";
+  return lists_;
+}
+
 std::array<int, kPageCount>& SavedListIndexes() {
   static std::array<int, kPageCount> indexes{0, 0, 0, 0};
   return indexes;

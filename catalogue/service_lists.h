@@ -2,6 +2,7 @@
 // The four service lists of the main window as the catalogue gives them, and
 // the decisions of the read command, without any window.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ using ServiceLists = std::array<std::vector<ServiceRow>, kPageCount>;
 
 // [NIFObject] in display order, split by kind; services of another kind are left out.
 ServiceLists ReadServiceLists(const platform::ProfileFile& ini);
+
+// The lists as ReadServiceLists gives them, read again only as far as the
+// writes since the last read require: after a read notice, which changes
+// marks, only the marked services are looked up; anything else that touches
+// the catalogue, a change from outside among them, reads it whole.
+class ServiceListsReader {
+ public:
+  const ServiceLists& Read(const platform::ProfileFile& ini);
+
+ private:
+  std::optional<platform::ProfileFile::Revision> at_;
+  ServiceLists lists_;
+};
 
 // The selected row of each list (General, Forum, HP, PATIO), kept across reloads.
 std::array<int, kPageCount>& SavedListIndexes();

@@ -19,6 +19,11 @@ namespace platform {
 
 using namespace profile_detail;
 
+namespace {
+// Writes kept for readers between two fresh reads; a reader further behind reads afresh.
+constexpr std::size_t kJournalMax = 4096;
+}  // namespace
+
 ProfileFile::ProfileFile(const std::string& name) {
   path_ = name.find('/') == std::string::npos ? WindowsDir() + name : name;
   shared_ = SharedFor(path_);
@@ -174,6 +179,23 @@ bool ProfileFile::SectionExists(const std::string& section) const {
   return shared_->doc.Find(section) != nullptr;
 }
 
+ProfileFile::Revision ProfileFile::CurrentRevision() const {
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  Refresh();
+  return Revision{shared_->epoch, shared_->journal.size()};
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> ProfileFile::WritesSince(const Revision& r) const {
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  Refresh();
+  const Shared& sh = *shared_;
+  if (r.epoch != sh.epoch || r.writes > sh.journal.size()) return std::nullopt;
+  return std::vector<std::pair<std::string, std::string>>(sh.journal.begin() + static_cast<long>(r.writes),
+                                                          sh.journal.end());
+}
+
+bool ProfileFile::SameName(std::string_view a, std::string_view b) { return profile_detail::SameName(a, b); }
+
 void ProfileFile::Fail() const { throw WriteError::For(path_); }
 
 // Called with the cache lock held, after the parsed form was changed: one
@@ -243,6 +265,8 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
   if (shared_->unreadable) Fail();
   // A value already stored is not written again.
   if (!ApplyWrite(shared_->doc, sec, k, stored)) return;
+  if (shared_->journal.size() >= kJournalMax) shared_->Restart();
+  shared_->journal.emplace_back(sec, k);
   if (shared_->holds > 0) shared_->pending.push_back({false, sec, k, stored});
   Store();
 }
@@ -262,6 +286,7 @@ void ProfileFile::EraseSection(const std::string& section) {
   Refresh();
   if (shared_->unreadable) Fail();
   if (!shared_->doc.Erase(sec)) return;
+  shared_->Restart();
   if (shared_->holds > 0) shared_->pending.push_back({true, sec, "", ""});
   Store();
 }

@@ -5,10 +5,14 @@
 // file atomically before it returns; a write of the value already stored
 // leaves the file alone. A reader sees writes made through other
 // objects on the same file and, at its next read, any change made from outside.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -39,6 +43,23 @@ class ProfileFile {
   void EraseSection(const std::string& section);
 
   const std::string& Path() const { return path_; }
+
+  // Where the file's parsed form stands now. A reader that keeps what it read
+  // takes the revision before reading and later asks what was written since.
+  struct Revision {
+    std::uint64_t epoch = 0;
+    std::size_t writes = 0;
+  };
+  Revision CurrentRevision() const;
+  // The section and key of each write made in this process since r, in
+  // order; nullopt when the form was read afresh since (a change from
+  // outside, an Update dropped), a section was erased, or too many writes were
+  // made to keep.
+  std::optional<std::vector<std::pair<std::string, std::string>>> WritesSince(const Revision& r) const;
+  // Whether two section or key names name the same one, as the profile
+  // service compares them (cut to 127 bytes, trimmed, ASCII case ignored
+  // outside double-byte characters).
+  static bool SameName(std::string_view a, std::string_view b);
 
   // While an Update lives, the writes and erases made through any object of
   // the file are held back and reach it together, in one replace, at Commit;

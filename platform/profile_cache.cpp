@@ -93,7 +93,14 @@ void ProfileFile::Shared::Replay() {
   }
 }
 
+void ProfileFile::Shared::Restart() {
+  static std::uint64_t epochs = 0;
+  epoch = ++epochs;
+  journal.clear();
+}
+
 void ProfileFile::Shared::Load(bool fileExists, const FileStamp& st, long long readAtNs, std::string text) {
+  Restart();
   doc.Parse(std::move(text));
   Accept(fileExists, st, readAtNs);
   Replay();
@@ -122,6 +129,7 @@ std::shared_ptr<ProfileFile::Shared> ProfileFile::SharedFor(const std::string& p
     });
   }
   auto shared = std::make_shared<ProfileFile::Shared>();
+  shared->Restart();
   shared->path = path;
   shared->sysPath = SysPath(path);
   RemoveStaleTemporaries(WriteTarget(SysPath(ResolvePath(path))));

@@ -2,8 +2,10 @@
 // The parsed form of each profile file, shared by every ProfileFile of that
 // file in the process, and where a write of the file goes. For profile.cpp and
 // the parts beside it only; every call here is made with CacheMutex held.
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -40,6 +42,12 @@ struct ProfileFile::Shared {
   std::string target, tempPrefix;
   unsigned mode = 0600;
   profile_detail::Doc doc;
+  // The writes made to doc since it was last read afresh or had a section
+  // erased (the epoch, unique in the process), for readers that keep answers.
+  std::uint64_t epoch = 0;
+  std::vector<std::pair<std::string, std::string>> journal;
+  // A new epoch: what the journal held no longer tells what changed.
+  void Restart();
   // Writes held back by an Update, made again on a new text of the file.
   struct Pending {
     bool erase = false;

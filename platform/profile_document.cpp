@@ -536,4 +536,6 @@ std::string StoredValue(const std::string& value) {
   return blankEnd || enclosed ? "\"" + value + "\"" : value;
 }
 
+bool SameName(std::string_view a, std::string_view b) { return Folded(NameView(a)) == Folded(NameView(b)); }
+
 }  // namespace platform::profile_detail

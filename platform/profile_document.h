@@ -161,4 +161,7 @@ std::string ValueOf(std::string_view line);
 // so such a value gets one more pair.
 std::string StoredValue(const std::string& value);
 
+// Whether two section or key names are one, as lookups compare them.
+bool SameName(std::string_view a, std::string_view b);
+
 }  // namespace platform::profile_detail

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "catalogue/service_lists.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -103,4 +105,50 @@ TEST_F(ServiceListsTest, HPLogPlanAndMarkRead) {
   ini.WriteString("hp", "AlreadyRead", "no");
   MarkServiceRead(ini, "hp");
   EXPECT_EQ(ini.ReadString("hp", "AlreadyRead", ""), "yes");
+}
+
+// The kept lists must always be what a whole read gives, whatever changed in between.
+TEST_F(ServiceListsTest, KeptListsFollowEveryChangeAsAWholeReadDoes) {
+  Add("f1", "Forum", "yes");
+  Add("Forum2", "Forum", "yes");
+  Add("m1", "General");
+  Add("m1", "General");  // listed twice: both rows follow its mark
+  ServiceListsReader reader;
+  auto ini = Ini();
+  auto rows = [](const ServiceLists& l) {
+    std::string out;
+    for (const auto& page : l) {
+      for (const ServiceRow& r : page) out += r.name + (r.read ? "+ " : "- ");
+      out += "| ";
+    }
+    return out;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"nothing", [] {}},
+      {"a read notice", [&] {
+         ini.WriteString("f1", "MES1AlreadyRead", "no");
+         ini.WriteString("f1", "AlreadyRead", "no");
+       }},
+      {"a mark through another spelling", [&] { ini.WriteString("FORUM2", "alreadyread", "no"); }},
+      {"a listed twice service's mark", [&] { ini.WriteString("m1", "AlreadyRead", "no"); }},
+      {"a mark set back", [&] { ini.WriteString("f1", "AlreadyRead", "yes"); }},
+      {"a kind changed", [&] { ini.WriteString("Forum2", "Kind", "Patio"); }},
+      {"another program", [&] {
+         std::string t = platform::ReadFileBytes(ini.Path()).value();
+         t.replace(t.find("AlreadyRead=yes"), 15, "AlreadyRead=no ");
+         ASSERT_TRUE(platform::WriteFileAtomic(ini.Path(), t));
+       }},
+      {"a service added", [&] { Add("h1", "HP", "no"); }},
+      {"a section erased", [&] { ini.EraseSection("m1"); }},
+      {"an Update around marks", [&] {
+         platform::ProfileFile::Update u(ini);
+         ini.WriteString("h1", "AlreadyRead", "yes");
+         ini.WriteString("Forum2", "AlreadyRead", "yes");
+         u.Commit();
+       }},
+  };
+  for (const auto& [what, change] : steps) {
+    change();
+    EXPECT_EQ(rows(reader.Read(ini)), rows(ReadServiceLists(ini))) << what;
+  }
 }

@@ -923,3 +923,35 @@ static void CheckManyKeysAnswer(int count) {
 TEST(Profile, AManyKeysAnswerAskedAgainShowsEveryChangeSinceTheFirst) {
   for (int count : {10, 70}) CheckManyKeysAnswer(count);
 }
+
+TEST(Profile, WritesSinceARevisionAreThoseOfThisProcessUntilTheFormIsReadAfresh) {
+  testing_support::TempEnv env;
+  ProfileFile a("J.INI"), b("J.INI");
+  a.WriteString("S", "k", "1");
+  const ProfileFile::Revision r = b.CurrentRevision();
+  a.WriteString("S", "k", "1");  // already stored: no write
+  a.WriteString("s", "K", "2");
+  b.WriteString("T", "x", "y");
+  using Writes = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(b.WritesSince(r), (Writes{{"s", "K"}, {"T", "x"}}));
+  EXPECT_EQ(a.WritesSince(a.CurrentRevision()), Writes{});
+  // Whatever reads the form afresh or takes a section away leaves no account of what changed.
+  const std::vector<std::pair<const char*, std::function<void()>>> breaks = {
+      {"another program", [&] { Put(a.Path(), "[S]\r\nk=outside\r\n"); }},
+      {"an erased section", [&] { a.EraseSection("T"); }},
+      {"an Update dropped", [&] {
+         ProfileFile::Update u(a);
+         a.WriteString("S", "k", "dropped");
+       }},
+  };
+  for (const auto& [what, change] : breaks) {
+    a.WriteString("T", "x", what);
+    const ProfileFile::Revision before = a.CurrentRevision();
+    change();
+    EXPECT_EQ(b.WritesSince(before), std::nullopt) << what;
+  }
+  EXPECT_TRUE(ProfileFile::SameName("  Forum1 ", "FORUM1"));
+  // The trail byte of a double-byte character is no letter: "ア" is 83 41, "ヂ" 83 61.
+  EXPECT_FALSE(ProfileFile::SameName("ア"_sj, "ヂ"_sj));
+  EXPECT_TRUE(ProfileFile::SameName("x" + "ア"_sj, "X" + "ア"_sj));
+}
