@@ -79,6 +79,9 @@ bool WriteAllBytes(int fd, const std::string& bytes);
 // (all but the change time). Its name is prefix + "tmp-" + six characters.
 std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& bytes, unsigned mode,
                                FileStamp* written = nullptr, const std::string& prefix = ".");
+// The same with the bytes given as pieces, written in order.
+std::string WriteTemporaryFile(const std::string& sysTarget, const std::vector<std::string_view>& pieces, unsigned mode,
+                               FileStamp* written = nullptr, const std::string& prefix = ".");
 // Appends, creating the file when missing.
 bool AppendFileBytes(const std::string& path, const std::string& bytes);
 

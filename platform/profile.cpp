@@ -85,7 +85,7 @@ void ProfileFile::Refresh() const {
     return;
   }
   // The stamp could not tell: the same text needs no new parse.
-  if (sh.valid && sh.exists && st == sh.stamp && *bytes == sh.doc.Text()) {
+  if (sh.valid && sh.exists && st == sh.stamp && sh.doc.Holds(*bytes)) {
     sh.Accept(true, st, at);
     return;
   }
@@ -193,7 +193,7 @@ void ProfileFile::Store() {
   struct stat old;
   if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
   FileStamp st;
-  const std::string temp = WriteTemporaryFile(target, sh.doc.Join(), mode, &st, TempPrefix(target));
+  const std::string temp = WriteTemporaryFile(target, sh.doc.Pieces(), mode, &st, TempPrefix(target));
   if (temp.empty() || ::rename(temp.c_str(), target.c_str()) != 0) {
     if (!temp.empty()) ::unlink(temp.c_str());
     // The form no longer matches the file: the next read parses it again.
