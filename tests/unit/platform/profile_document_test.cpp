@@ -263,3 +263,50 @@ TEST(ProfileDocument, ThousandsOfNewKeysInOneSectionKeepTheFirstLineOfEachName) 
   EXPECT_EQ(ini.ReadString("LIST", "Item2999", ""), "w2999");
   EXPECT_EQ(ini.ReadString("List", "item7", ""), "again");
 }
+
+// When the stamp cannot tell, the file is compared with what was last
+// written, piece by piece: any byte changed, missing or added tells.
+TEST(ProfileDocument, TheFileIsComparedWithTheLastWriteAcrossItsPieces) {
+  using namespace platform::profile_detail;
+  std::string text = "; top\r\n";
+  for (int s = 0; s < 40; ++s) text += "[S" + std::to_string(s) + "]\r\nk=" + std::to_string(s) + "\r\n\r\n";
+  Doc doc;
+  doc.Parse(text);
+  EXPECT_TRUE(doc.Holds(text));
+  EXPECT_FALSE(doc.Holds(text.substr(1)));
+  // New keys in sections far apart, one value longer and one section erased: several pieces.
+  for (int s : {3, 17, 30, 38}) ASSERT_TRUE(ApplyWrite(doc, "S" + std::to_string(s), "n", "new"));
+  ASSERT_TRUE(ApplyWrite(doc, "S9", "k", "longer"));
+  ASSERT_TRUE(doc.Erase("S20"));
+  // Written after the last write: not yet what the file holds.
+  EXPECT_TRUE(doc.Holds(text));
+  ASSERT_GT(doc.Pieces().size(), 3u);
+  const std::string written = Joined(doc);
+  EXPECT_TRUE(doc.Holds(written));
+  EXPECT_FALSE(doc.Holds(text));
+  for (std::size_t at = 0; at < written.size(); at += 7) {
+    std::string other = written;
+    other[at] = other[at] == 'x' ? 'y' : 'x';
+    EXPECT_FALSE(doc.Holds(other)) << at;
+  }
+  EXPECT_FALSE(doc.Holds(written + "\r\n"));
+  EXPECT_FALSE(doc.Holds(written.substr(0, written.size() - 1)));
+  EXPECT_FALSE(doc.Holds(""));
+}
+
+// More pieces than one call of the kernel takes, and some empty.
+TEST(ProfileDocument, ATemporaryFileWrittenFromThousandsOfPiecesHoldsThemInOrder) {
+  testing_support::TempEnv env;
+  std::vector<std::string> texts;
+  std::vector<std::string_view> pieces;
+  std::string want;
+  for (int i = 0; i < 3000; ++i) texts.push_back(i % 10 == 3 ? std::string() : std::to_string(i) + ",");
+  for (const std::string& t : texts) {
+    pieces.push_back(t);
+    want += t;
+  }
+  const std::string target = env.Windows() + "P.INI";
+  const std::string temp = platform::WriteTemporaryFile(target, pieces, 0600);
+  ASSERT_FALSE(temp.empty());
+  EXPECT_EQ(platform::ReadFileBytes(temp).value_or(""), want);
+}
