@@ -105,6 +105,20 @@ void TableAdd(NameTable& t, const Folded& name, std::uint32_t value, NameOf name
   ++t.count;
 }
 
+// Empties slot i, moving up the names that probed past it.
+void TableRemove(NameTable& t, std::size_t i) {
+  const std::size_t mask = t.slots.size() - 1;
+  for (std::size_t j = (i + 1) & mask; t.slots[j].second != NameTable::kEmpty; j = (j + 1) & mask) {
+    const std::size_t home = t.slots[j].first & mask;
+    if (((j - home) & mask) >= ((j - i) & mask)) {
+      t.slots[i] = t.slots[j];
+      i = j;
+    }
+  }
+  t.slots[i].second = NameTable::kEmpty;
+  --t.count;
+}
+
 template <typename NameOf>
 const std::uint32_t* TableFind(const NameTable& t, const Folded& q, NameOf nameOf) {
   if (t.count == 0) return nullptr;
@@ -208,12 +222,14 @@ void Doc::Parse(std::string bytes) {
       ended(at);
       crlf = true;
       std::uint32_t id = AddRec(at, len);
+      const Folded name(Name(id));
       Section s;
       s.header = id;
+      s.hash = name.hash;
       s.from = static_cast<std::uint32_t>(at);
       s.begin = s.end = static_cast<std::uint32_t>(next);
       sections_.push_back(std::move(s));
-      TableAdd(index_, Folded(Name(id)), static_cast<std::uint32_t>(sections_.size() - 1), nameOf);
+      TableAdd(index_, name, static_cast<std::uint32_t>(sections_.size() - 1), nameOf);
     } else if (sections_.empty()) {
       preamble_.push_back(AddRec(at, len));
     }
@@ -401,11 +417,13 @@ void Doc::AppendLine(std::uint32_t id) {
 
 void Doc::AppendSection(std::uint32_t header) {
   const auto k = static_cast<std::uint32_t>(sections_.size());
+  const Folded name(Name(header));
   Section s;
   s.header = header;
+  s.hash = name.hash;
   s.parsed = true;
   sections_.push_back(std::move(s));
-  TableAdd(index_, Folded(Name(header)), k, [this](std::uint32_t i) { return Name(sections_[i].header); });
+  TableAdd(index_, name, k, [this](std::uint32_t i) { return Name(sections_[i].header); });
   moved_.push_back(k);
 }
 
@@ -419,22 +437,32 @@ void Doc::InsertKey(Section& s, std::uint32_t id) {
 }
 
 bool Doc::Erase(std::string_view section) {
-  Folded q(NameView(section));
-  size_t before = sections_.size();
-  std::erase_if(sections_, [&](const Section& s) {
-    if (!(Folded(Name(s.header)) == q)) return false;
-    erasedRecs_ += s.body.size() + 1;
-    return true;
-  });
-  if (sections_.size() == before) return false;
+  const Folded q(NameView(section));
+  auto nameOf = [this](std::uint32_t k) { return Name(sections_[k].header); };
+  // The table holds the first section of every name: without it there is none.
+  if (index_.count == 0) return false;
+  const std::size_t slot = TableSlot(index_, q, nameOf);
+  if (index_.slots[slot].second == NameTable::kEmpty) return false;
+  TableRemove(index_, slot);
+  // The sections after an erased one move up: their places in the table follow.
+  std::vector<std::uint32_t> moved(sections_.size());
+  std::uint32_t kept = 0;
+  for (std::uint32_t k = 0; k < sections_.size(); ++k) {
+    Section& s = sections_[k];
+    if (s.hash == q.hash && Folded(Name(s.header)) == q) {
+      erasedRecs_ += s.body.size() + 1;
+      continue;
+    }
+    moved[k] = kept;
+    if (kept != k) sections_[kept] = std::move(s);
+    ++kept;
+  }
+  sections_.resize(kept);
+  for (auto& e : index_.slots)
+    if (e.second != NameTable::kEmpty) e.second = moved[e.second];
   erased_ = true;
   moved_.clear();
   answers_.clear();
-  index_ = NameTable{};
-  TableReserve(index_, sections_.size());
-  for (size_t i = 0; i < sections_.size(); ++i)
-    TableAdd(index_, Folded(Name(sections_[i].header)), static_cast<std::uint32_t>(i),
-             [this](std::uint32_t k) { return Name(sections_[k].header); });
   return true;
 }
 

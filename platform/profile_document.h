@@ -56,6 +56,7 @@ struct NameTable {
 
 struct Section {
   std::uint32_t header = 0;          // line id
+  std::uint64_t hash = 0;            // of its folded name
   // Until the first look inside, the body is only where its bytes lie in the
   // file's text as read: a file is read for a few sections at a time.
   bool parsed = false;
