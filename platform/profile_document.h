@@ -1,8 +1,8 @@
 #pragma once
 // The text of a profile (INI) file as the profile service reads it: lines
 // grouped by section, names compared ignoring case, values cut and unquoted;
-// edited in place and joined back into the file's bytes. For profile.cpp and
-// the parts beside it only.
+// edited in place and handed back as the file's bytes, in pieces. For
+// profile.cpp and the parts beside it only.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,7 +50,7 @@ using NameIndex = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
 // the first of a name stays the one found.
 struct NameTable {
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> slots;  // top of the hash, value
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> slots;  // the hash folded to 32 bits, value
   std::uint32_t count = 0;
 };
 
