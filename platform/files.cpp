@@ -5,11 +5,13 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -184,14 +186,42 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
   return true;
 }
 
+namespace {
+// Writes the pieces in order, as many to a call as the kernel takes.
+bool WriteAllPieces(int fd, const std::vector<std::string_view>& pieces) {
+  std::vector<iovec> iov;
+  iov.reserve(pieces.size());
+  for (std::string_view p : pieces)
+    if (!p.empty()) iov.push_back({const_cast<char*>(p.data()), p.size()});
+  std::size_t i = 0;
+  while (i < iov.size()) {
+    ssize_t n = ::writev(fd, iov.data() + i, static_cast<int>(std::min<std::size_t>(iov.size() - i, IOV_MAX)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    auto done = static_cast<std::size_t>(n);
+    for (; i < iov.size() && done >= iov[i].iov_len; ++i) done -= iov[i].iov_len;
+    if (done > 0) {
+      iov[i].iov_base = static_cast<char*>(iov[i].iov_base) + done;
+      iov[i].iov_len -= done;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& bytes, unsigned mode,
+                               FileStamp* written, const std::string& prefix) {
+  return WriteTemporaryFile(sysTarget, std::vector<std::string_view>{bytes}, mode, written, prefix);
+}
+
+std::string WriteTemporaryFile(const std::string& sysTarget, const std::vector<std::string_view>& pieces, unsigned mode,
                                FileStamp* written, const std::string& prefix) {
   std::string tmpl = sysTarget.substr(0, sysTarget.rfind('/') + 1) + prefix + "tmp-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
   if (fd < 0) return {};
-  bool ok = WriteAllBytes(fd, bytes);
+  bool ok = WriteAllPieces(fd, pieces);
   struct stat st;
   if (ok && written) ok = ::fstat(fd, &st) == 0;
   if (ok && written) *written = StampOf(st);

@@ -79,6 +79,9 @@ bool WriteAllBytes(int fd, const std::string& bytes);
 // (all but the change time). Its name is prefix + "tmp-" + six characters.
 std::string WriteTemporaryFile(const std::string& sysTarget, const std::string& bytes, unsigned mode,
                                FileStamp* written = nullptr, const std::string& prefix = ".");
+// The same with the bytes given as pieces, written in order.
+std::string WriteTemporaryFile(const std::string& sysTarget, const std::vector<std::string_view>& pieces, unsigned mode,
+                               FileStamp* written = nullptr, const std::string& prefix = ".");
 // The last step of a replace: moves the temporary file sysTemp (a system path)
 // over sysTarget, or removes it when that fails. The file replaced is let go
 // on a thread of its own, since its last close frees its pages, which costs

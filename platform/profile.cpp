@@ -92,7 +92,7 @@ void ProfileFile::Refresh() const {
     return;
   }
   // The stamp could not tell: the same text needs no new parse.
-  if (sh.valid && sh.exists && st == sh.stamp && *bytes == sh.doc.Text()) {
+  if (sh.valid && sh.exists && st == sh.stamp && sh.doc.Holds(*bytes)) {
     sh.Accept(true, st, at);
     return;
   }
@@ -226,7 +226,7 @@ void ProfileFile::Store() {
   }
   long long at = RealTimeNs();
   FileStamp st;
-  const std::string temp = WriteTemporaryFile(sh.target, sh.doc.Join(), sh.mode, &st, sh.tempPrefix);
+  const std::string temp = WriteTemporaryFile(sh.target, sh.doc.Pieces(), sh.mode, &st, sh.tempPrefix);
   if (temp.empty() || !ReplaceFileWith(temp, sh.target)) {
     // The form no longer matches the file: the next read parses it again.
     sh.valid = false;

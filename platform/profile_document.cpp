@@ -65,18 +65,65 @@ void SortIndex(NameIndex& index) {
   std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-void AddToIndex(NameIndex& index, std::uint64_t hash, std::uint32_t value) {
-  auto at = std::upper_bound(index.begin(), index.end(), hash, [](std::uint64_t h, const auto& e) { return h < e.first; });
-  index.insert(at, {hash, value});
+std::uint32_t TableHash(std::uint64_t hash) { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
+
+// The slot of the name folded as q, or the empty one where it would go.
+template <typename NameOf>
+std::size_t TableSlot(const NameTable& t, const Folded& q, NameOf nameOf) {
+  const std::size_t mask = t.slots.size() - 1;
+  const std::uint32_t h = TableHash(q.hash);
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const auto& e = t.slots[i];
+    if (e.second == NameTable::kEmpty || (e.first == h && Folded(nameOf(e.second)) == q)) return i;
+  }
 }
 
-// The first entry whose name, as nameOf gives it, folds to q.
+// Room for n names with half the slots free at least.
+void TableReserve(NameTable& t, std::size_t n) {
+  if (2 * n <= t.slots.size()) return;
+  std::size_t size = 16;
+  while (size < 2 * n) size *= 2;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> old(size, {0, NameTable::kEmpty});
+  old.swap(t.slots);
+  const std::size_t mask = size - 1;
+  // The names in the table differ: each goes to the first free slot.
+  for (const auto& e : old) {
+    if (e.second == NameTable::kEmpty) continue;
+    std::size_t i = e.first & mask;
+    while (t.slots[i].second != NameTable::kEmpty) i = (i + 1) & mask;
+    t.slots[i] = e;
+  }
+}
+
+// value under its name, unless the name is there already (the first wins).
 template <typename NameOf>
-const std::uint32_t* FindInIndex(const NameIndex& index, const Folded& q, NameOf nameOf) {
-  auto it = std::lower_bound(index.begin(), index.end(), q.hash, [](const auto& e, std::uint64_t h) { return e.first < h; });
-  for (; it != index.end() && it->first == q.hash; ++it)
-    if (Folded(nameOf(it->second)) == q) return &it->second;
-  return nullptr;
+void TableAdd(NameTable& t, const Folded& name, std::uint32_t value, NameOf nameOf) {
+  TableReserve(t, t.count + 1);
+  auto& e = t.slots[TableSlot(t, name, nameOf)];
+  if (e.second != NameTable::kEmpty) return;
+  e = {TableHash(name.hash), value};
+  ++t.count;
+}
+
+// Empties slot i, moving up the names that probed past it.
+void TableRemove(NameTable& t, std::size_t i) {
+  const std::size_t mask = t.slots.size() - 1;
+  for (std::size_t j = (i + 1) & mask; t.slots[j].second != NameTable::kEmpty; j = (j + 1) & mask) {
+    const std::size_t home = t.slots[j].first & mask;
+    if (((j - home) & mask) >= ((j - i) & mask)) {
+      t.slots[i] = t.slots[j];
+      i = j;
+    }
+  }
+  t.slots[i].second = NameTable::kEmpty;
+  --t.count;
+}
+
+template <typename NameOf>
+const std::uint32_t* TableFind(const NameTable& t, const Folded& q, NameOf nameOf) {
+  if (t.count == 0) return nullptr;
+  const auto& e = t.slots[TableSlot(t, q, nameOf)];
+  return e.second == NameTable::kEmpty ? nullptr : &e.second;
 }
 
 // Calls f(start, length, next line's start) for each line of text[from, to),
@@ -101,19 +148,8 @@ bool IsHeaderLine(const char* p, std::size_t len) {
   return i < len && p[i] == '[';
 }
 
-// Whether every line of t[from, to) ends with CR LF and nothing else breaks a line.
-bool CrLfOnly(const std::string& t, std::size_t from, std::size_t to) {
-  if (from >= to) return true;
-  if (to - from < 2 || t[to - 2] != '\r' || t[to - 1] != '\n') return false;
-  const char* p = t.data();
-  std::size_t crs = 0, lfs = 0;
-  for (const char* c = p + from; (c = static_cast<const char*>(std::memchr(c, '\r', p + to - c))); ++c) {
-    if (c + 1 >= p + to || c[1] != '\n') return false;
-    ++crs;
-  }
-  for (const char* c = p + from; (c = static_cast<const char*>(std::memchr(c, '\n', p + to - c))); ++c) ++lfs;
-  return crs == lfs;
-}
+// Whether the line ForEachLine gave ends with CR LF.
+bool EndsWithCrLf(std::size_t at, std::size_t len, std::size_t next) { return next - at - len == 2; }
 
 }  // namespace
 
@@ -154,40 +190,66 @@ bool ParseProfileInteger(const std::string& text, long long& out) {
 
 void Doc::Parse(std::string bytes) {
   text_ = std::move(bytes);
-  added_.clear();
+  copied_.clear();
+  lines_.clear();
   erased_ = false;
-  moved_ = true;
+  erasedRecs_ = 0;
   answers_.clear();
   recs_.clear();
   preamble_.clear();
   sections_.clear();
-  index_.clear();
+  index_ = NameTable{};
+  pieces_.clear();
+  moved_.clear();
+  out_.clear();
+  preambleInPlace_ = true;
+  // Whether the section read so far stands as a write would put it.
+  bool crlf = true;
+  auto ended = [&](std::size_t at) {
+    if (sections_.empty()) {
+      preambleInPlace_ = crlf;
+      preambleEnd_ = static_cast<std::uint32_t>(at);
+      return;
+    }
+    Section& s = sections_.back();
+    s.end = s.to = static_cast<std::uint32_t>(at);
+    s.inPlace = crlf;
+    if (!crlf) moved_.push_back(static_cast<std::uint32_t>(sections_.size() - 1));
+  };
+  auto nameOf = [this](std::uint32_t k) { return Name(sections_[k].header); };
   ForEachLine(text_, 0, text_.size(), [&](std::size_t at, std::size_t len, std::size_t next) {
     if (IsHeaderLine(text_.data() + at, len)) {
+      ended(at);
+      crlf = true;
       std::uint32_t id = AddRec(at, len);
-      if (!sections_.empty()) sections_.back().end = static_cast<std::uint32_t>(at);
-      index_.push_back({Folded(Name(id)).hash, static_cast<std::uint32_t>(sections_.size())});
+      const Folded name(Name(id));
       Section s;
       s.header = id;
+      s.hash = name.hash;
+      s.from = static_cast<std::uint32_t>(at);
       s.begin = s.end = static_cast<std::uint32_t>(next);
       sections_.push_back(std::move(s));
+      TableAdd(index_, name, static_cast<std::uint32_t>(sections_.size() - 1), nameOf);
     } else if (sections_.empty()) {
       preamble_.push_back(AddRec(at, len));
     }
+    crlf = crlf && EndsWithCrLf(at, len, next);
   });
-  if (!sections_.empty()) sections_.back().end = static_cast<std::uint32_t>(text_.size());
-  SortIndex(index_);
+  ended(text_.size());
+  if (!sections_.empty())
+    pieces_.push_back({0, static_cast<std::uint32_t>(sections_.size()), kRead, preambleEnd_,
+                       static_cast<std::uint32_t>(text_.size())});
 }
 
 Section* Doc::Find(std::string_view section) {
   const std::uint32_t* at =
-      FindInIndex(index_, Folded(NameView(section)), [this](std::uint32_t s) { return Name(sections_[s].header); });
+      TableFind(index_, Folded(NameView(section)), [this](std::uint32_t s) { return Name(sections_[s].header); });
   return at ? &sections_[*at] : nullptr;
 }
 
 const std::uint32_t* Doc::FindKey(Section& s, std::string_view key) {
   Open(s);
-  return FindInIndex(s.keys, Folded(NameView(key)), [this](std::uint32_t id) { return Name(id); });
+  return TableFind(s.keys, Folded(NameView(key)), [this](std::uint32_t id) { return Name(id); });
 }
 
 namespace {
@@ -257,7 +319,7 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
     }
     Open(*s);
     for (std::size_t j = 0; j < folded.size(); ++j)
-      if (const std::uint32_t* id = FindInIndex(s->keys, folded[j], name)) row[j] = ValueOf(Line(*id));
+      if (const std::uint32_t* id = TableFind(s->keys, folded[j], name)) row[j] = ValueOf(Line(*id));
   }
   if (!keep) return values;
   std::uint64_t question = 1469598103934665603ULL;
@@ -306,25 +368,33 @@ std::uint32_t Doc::NewLine(std::string_view text) {
 
 void Doc::SetLine(Section& s, std::uint32_t id, std::string_view text) {
   Rec& r = recs_[id];
-  if (s.inPlace && !r.added && text.size() == r.len) {
-    // A date or a flag that keeps its length: nothing else in the text moves.
+  if (s.inPlace && text.size() == r.len) {
+    // A date or a flag that keeps its length: nothing else moves.
     const std::uint32_t off = r.off;
-    std::copy(text.begin(), text.end(), text_.begin() + off);
+    const Buffer buf = r.buf;
+    std::string& bytes = buf == kRead ? text_ : copied_;
+    std::copy(text.begin(), text.end(), bytes.begin() + off);
     r = Classify(text);
     r.off = off;
+    r.buf = buf;
     return;
   }
   SetText(id, text);
-  s.inPlace = false;
-  moved_ = true;
+  Moved(s);
 }
 
 void Doc::SetText(std::uint32_t id, std::string_view text) {
   Rec r = Classify(text);
-  r.off = static_cast<std::uint32_t>(added_.size());
-  r.added = true;
-  added_.append(text);
+  r.off = static_cast<std::uint32_t>(lines_.size());
+  r.buf = kLines;
+  lines_.append(text);
   recs_[id] = r;
+}
+
+void Doc::Moved(Section& s) {
+  if (!s.inPlace) return;
+  s.inPlace = false;
+  moved_.push_back(static_cast<std::uint32_t>(&s - sections_.data()));
 }
 
 std::string_view Doc::LastLine() {
@@ -335,23 +405,26 @@ std::string_view Doc::LastLine() {
 }
 
 void Doc::AppendLine(std::uint32_t id) {
-  moved_ = true;
   if (sections_.empty()) {
     preamble_.push_back(id);
+    preambleInPlace_ = false;
     return;
   }
   Open(sections_.back());
-  AddLine(sections_.back(), id, true);
-  sections_.back().inPlace = false;
+  AddLine(sections_.back(), id);
+  Moved(sections_.back());
 }
 
 void Doc::AppendSection(std::uint32_t header) {
-  moved_ = true;
-  AddToIndex(index_, Folded(Name(header)).hash, static_cast<std::uint32_t>(sections_.size()));
+  const auto k = static_cast<std::uint32_t>(sections_.size());
+  const Folded name(Name(header));
   Section s;
   s.header = header;
+  s.hash = name.hash;
   s.parsed = true;
   sections_.push_back(std::move(s));
+  TableAdd(index_, name, k, [this](std::uint32_t i) { return Name(sections_[i].header); });
+  moved_.push_back(k);
 }
 
 void Doc::InsertKey(Section& s, std::uint32_t id) {
@@ -359,65 +432,200 @@ void Doc::InsertKey(Section& s, std::uint32_t id) {
   size_t at = s.body.size();
   while (at > 0 && recs_[s.body[at - 1]].kind != Kind::Key) --at;
   s.body.insert(s.body.begin() + static_cast<long>(at), id);
-  AddToIndex(s.keys, Folded(Name(id)).hash, id);
-  s.inPlace = false;
-  moved_ = true;
+  TableAdd(s.keys, Folded(Name(id)), id, [this](std::uint32_t i) { return Name(i); });
+  Moved(s);
 }
 
 bool Doc::Erase(std::string_view section) {
-  Folded q(NameView(section));
-  size_t before = sections_.size();
-  std::erase_if(sections_, [&](const Section& s) { return Folded(Name(s.header)) == q; });
-  if (sections_.size() == before) return false;
-  erased_ = true;
-  moved_ = true;
-  answers_.clear();
-  index_.clear();
-  for (size_t i = 0; i < sections_.size(); ++i)
-    index_.push_back({Folded(Name(sections_[i].header)).hash, static_cast<std::uint32_t>(i)});
-  SortIndex(index_);
-  return true;
-}
-
-bool Doc::StandsInPlace(const Section& s) const {
-  // Whether the line stands in the file's text right at off, ended by CR LF.
-  auto inPlace = [&](std::uint32_t id, std::size_t off) {
-    const Rec& r = recs_[id];
-    std::size_t end = std::size_t{r.off} + r.len;
-    return !r.added && r.off == off && end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n';
-  };
-  const std::size_t from = recs_[s.header].off;
-  if (!inPlace(s.header, from)) return false;
-  std::size_t next = from + recs_[s.header].len + 2;
-  if (!s.parsed) return next == s.begin && CrLfOnly(text_, s.begin, s.end);
-  for (std::uint32_t id : s.body) {
-    if (!inPlace(id, next)) return false;
-    next += recs_[id].len + 2;
+  const Folded q(NameView(section));
+  auto nameOf = [this](std::uint32_t k) { return Name(sections_[k].header); };
+  // The table holds the first section of every name: without it there is none.
+  if (index_.count == 0) return false;
+  const std::size_t slot = TableSlot(index_, q, nameOf);
+  if (index_.slots[slot].second == NameTable::kEmpty) return false;
+  TableRemove(index_, slot);
+  // The sections after an erased one move up: their places in the table follow.
+  std::vector<std::uint32_t> moved(sections_.size());
+  std::uint32_t kept = 0;
+  for (std::uint32_t k = 0; k < sections_.size(); ++k) {
+    Section& s = sections_[k];
+    if (s.hash == q.hash && Folded(Name(s.header)) == q) {
+      erasedRecs_ += s.body.size() + 1;
+      continue;
+    }
+    moved[k] = kept;
+    if (kept != k) sections_[kept] = std::move(s);
+    ++kept;
   }
+  sections_.resize(kept);
+  for (auto& e : index_.slots)
+    if (e.second != NameTable::kEmpty) e.second = moved[e.second];
+  erased_ = true;
+  moved_.clear();
+  answers_.clear();
   return true;
 }
 
-const std::string& Doc::Join() {
-  if (!moved_) return text_;
-  // The previous text's room: a file of a few MiB is not allocated anew at every write.
+template <typename F>
+void Doc::ForEachPiece(F f) const {
+  if (preambleEnd_ > 0) f(std::string_view(text_).substr(0, preambleEnd_));
+  for (const Piece& p : pieces_) f(std::string_view(Bytes(p.buf)).substr(p.from, p.to - p.from));
+}
+
+bool Doc::Holds(std::string_view bytes) const {
+  bool same = true;
+  ForEachPiece([&](std::string_view piece) {
+    same = same && bytes.substr(0, piece.size()) == piece;
+    bytes.remove_prefix(std::min(piece.size(), bytes.size()));
+  });
+  return same && bytes.empty();
+}
+
+void Doc::CopyOut(Section& s) {
+  const std::size_t from = copied_.size();
+  auto put = [&](std::uint32_t id) {
+    Rec& r = recs_[id];
+    const std::size_t off = copied_.size();
+    copied_ += Line(id);
+    copied_ += "\r\n";
+    r.off = static_cast<std::uint32_t>(off);
+    r.buf = kSections;
+  };
+  put(s.header);
+  for (std::uint32_t id : s.body) put(id);
+  s.inPlace = true;
+  s.buf = kSections;
+  s.from = static_cast<std::uint32_t>(from);
+  s.to = static_cast<std::uint32_t>(copied_.size());
+}
+
+void Doc::Splice(std::uint32_t k, std::uint32_t oldFrom, std::uint32_t oldTo) {
+  const Section& s = sections_[k];
+  const Piece mid{k, k + 1, s.buf, s.from, s.to};
+  auto joins = [](const Piece& a, const Piece& b) { return a.buf == b.buf && a.to == b.from && a.last == b.first; };
+  // The piece that held the section: what stood before it and after it stay.
+  auto at = std::upper_bound(pieces_.begin(), pieces_.end(), k,
+                             [](std::uint32_t i, const Piece& p) { return i < p.first; });
+  std::size_t i;
+  if (at == pieces_.begin() || (at - 1)->last <= k) {
+    // A section added at the end.
+    i = static_cast<std::size_t>(at - pieces_.begin());
+    pieces_.insert(at, mid);
+  } else {
+    i = static_cast<std::size_t>(at - 1 - pieces_.begin());
+    const Piece p = pieces_[i];
+    const Piece before{p.first, k, p.buf, p.from, oldFrom}, after{k + 1, p.last, p.buf, oldTo, p.to};
+    pieces_[i] = mid;
+    if (after.first < after.last) pieces_.insert(pieces_.begin() + static_cast<long>(i) + 1, after);
+    if (before.first < before.last) {
+      pieces_.insert(pieces_.begin() + static_cast<long>(i), before);
+      ++i;
+    }
+  }
+  // Sections copied out one after another make one piece.
+  if (i + 1 < pieces_.size() && joins(pieces_[i], pieces_[i + 1])) {
+    pieces_[i].last = pieces_[i + 1].last;
+    pieces_[i].to = pieces_[i + 1].to;
+    pieces_.erase(pieces_.begin() + static_cast<long>(i) + 1);
+  }
+  if (i > 0 && joins(pieces_[i - 1], pieces_[i])) {
+    pieces_[i - 1].last = pieces_[i].last;
+    pieces_[i - 1].to = pieces_[i].to;
+    pieces_.erase(pieces_.begin() + static_cast<long>(i));
+  }
+}
+
+void Doc::PiecesFromSections() {
+  pieces_.clear();
+  for (std::uint32_t k = 0; k < sections_.size(); ++k) {
+    const Section& s = sections_[k];
+    if (!pieces_.empty() && pieces_.back().buf == s.buf && pieces_.back().to == s.from) {
+      pieces_.back().last = k + 1;
+      pieces_.back().to = s.to;
+    } else {
+      pieces_.push_back({k, k + 1, s.buf, s.from, s.to});
+    }
+  }
+}
+
+namespace {
+// Past one piece for this many bytes of the file (so a piece is worth its
+// own place in the write), or this much text no line refers to beyond the
+// file's size, the next write joins the file anew: its cost is spread over
+// the writes that made the pieces.
+constexpr std::size_t kBytesPerPiece = 8 * 1024;
+constexpr std::size_t kMinPieces = 16;
+constexpr std::size_t kSlack = 64 * 1024;
+}  // namespace
+
+const std::vector<std::string_view>& Doc::Pieces() {
+  // Lines that kept their length were written over in place: the pieces are as they were.
+  if (moved_.empty() && !erased_ && preambleInPlace_ && !out_.empty()) return out_;
+  bool rebuild = !preambleInPlace_;
+  // A section not yet parsed that does not stand as written (lines not ended
+  // by CR LF) is rewritten line by line: only a rebuild does that.
+  auto unparsedMoved = [&](std::uint32_t k) { return !sections_[k].inPlace && !sections_[k].parsed; };
+  if (erased_) {
+    for (std::uint32_t k = 0; k < sections_.size() && !rebuild; ++k) rebuild = unparsedMoved(k);
+  } else {
+    for (std::uint32_t k : moved_) rebuild = rebuild || unparsedMoved(k);
+  }
+  if (!rebuild) {
+    if (erased_) {
+      for (Section& s : sections_)
+        if (!s.inPlace) CopyOut(s);
+      PiecesFromSections();
+    } else {
+      std::sort(moved_.begin(), moved_.end());
+      for (std::uint32_t k : moved_) {
+        Section& s = sections_[k];
+        if (s.inPlace) continue;
+        const std::uint32_t from = s.from, to = s.to;
+        CopyOut(s);
+        Splice(k, from, to);
+      }
+    }
+    moved_.clear();
+    erased_ = false;
+    // Every line now stands in the text as read or among the copied sections.
+    lines_.clear();
+    std::size_t size = preambleEnd_;
+    for (const Piece& p : pieces_) size += p.to - p.from;
+    rebuild = pieces_.size() > std::max(kMinPieces, size / kBytesPerPiece) || text_.size() + copied_.size() > 2 * size + kSlack ||
+              erasedRecs_ > recs_.size() / 2;
+  }
+  if (rebuild) Rebuild();
+  out_.clear();
+  ForEachPiece([&](std::string_view piece) {
+    if (piece.empty()) return;
+    if (!out_.empty() && out_.back().data() + out_.back().size() == piece.data())
+      out_.back() = std::string_view(out_.back().data(), out_.back().size() + piece.size());
+    else
+      out_.push_back(piece);
+  });
+  return out_;
+}
+
+void Doc::Rebuild() {
+  // The previous text's room: a file of a few MiB is not allocated anew at every rebuild.
   std::string out = std::move(spare_);
   out.clear();
-  out.reserve(text_.size() + added_.size() + 64);
-  // Records stay where they are unless sections were erased: then the lines
-  // are renumbered in file order and those of the erased sections go.
-  const bool renumber = erased_;
+  out.reserve(text_.size() + copied_.size() + lines_.size() + 64);
+  // Lines are renumbered in file order when sections were erased: those of
+  // the erased sections go.
+  const bool renumber = erasedRecs_ > 0;
   std::vector<Rec> recs;
   std::vector<std::uint32_t> renumbered;
   if (renumber) {
     // Room for the next changes' lines, so the first of them moves no record.
-    recs.reserve(recs_.size() + recs_.size() / 8 + 64);
+    recs.reserve(recs_.size() - erasedRecs_ + recs_.size() / 8 + 64);
     renumbered.resize(recs_.size());
   }
   // The line now stands at off of the new text.
   auto place = [&](std::uint32_t& id, std::size_t off) {
     Rec& r = recs_[id];
     r.off = static_cast<std::uint32_t>(off);
-    r.added = false;
+    r.buf = kRead;
     if (!renumber) return;
     renumbered[id] = static_cast<std::uint32_t>(recs.size());
     recs.push_back(r);
@@ -430,29 +638,23 @@ const std::string& Doc::Join() {
     place(id, off);
   };
   for (std::uint32_t& id : preamble_) put(id);
+  preambleEnd_ = static_cast<std::uint32_t>(out.size());
   for (Section& s : sections_) {
-    const std::size_t from = recs_[s.header].off;
-    if (!s.inPlace) s.inPlace = StandsInPlace(s);
+    const std::size_t at = out.size();
     if (s.inPlace) {
-      // Copied in one piece; only the lines' places move, if anything before them changed length.
-      const std::size_t to = s.parsed ? (s.body.empty() ? from + recs_[s.header].len + 2
-                                                        : std::size_t{recs_[s.body.back()].off} + recs_[s.body.back()].len + 2)
-                                      : s.end;
-      const std::size_t at = out.size();
-      out.append(text_, from, to - from);
-      if (at != from || renumber) {
-        const std::size_t shift = at - from;  // modulo 2^64: added back below
-        place(s.header, from + shift);
-        for (std::uint32_t& id : s.body) place(id, recs_[id].off + shift);
-        s.begin = static_cast<std::uint32_t>(s.begin + shift);
-        s.end = static_cast<std::uint32_t>(s.end + shift);
-      }
+      // Copied in one piece; only the lines' places move.
+      out.append(Bytes(s.buf), s.from, s.to - s.from);
+      const std::size_t shift = at - s.from;  // modulo 2^64: added back below
+      place(s.header, recs_[s.header].off + shift);
+      for (std::uint32_t& id : s.body) place(id, recs_[id].off + shift);
+      s.begin = static_cast<std::uint32_t>(s.begin + shift);
+      s.end = static_cast<std::uint32_t>(s.end + shift);
     } else if (!s.parsed) {
       // Its lines as they are, each ended with CR LF.
       put(s.header);
       std::uint32_t begin = static_cast<std::uint32_t>(out.size());
-      ForEachLine(text_, s.begin, s.end, [&](std::size_t at, std::size_t len, std::size_t) {
-        out.append(text_, at, len);
+      ForEachLine(text_, s.begin, s.end, [&](std::size_t from, std::size_t len, std::size_t) {
+        out.append(text_, from, len);
         out += "\r\n";
       });
       s.begin = begin;
@@ -462,16 +664,26 @@ const std::string& Doc::Join() {
       for (std::uint32_t& id : s.body) put(id);
     }
     s.inPlace = true;
+    s.buf = kRead;
+    s.from = static_cast<std::uint32_t>(at);
+    s.to = static_cast<std::uint32_t>(out.size());
     if (renumber)
-      for (auto& key : s.keys) key.second = renumbered[key.second];
+      for (auto& key : s.keys.slots)
+        if (key.second != NameTable::kEmpty) key.second = renumbered[key.second];
   }
   if (renumber) recs_ = std::move(recs);
+  erasedRecs_ = 0;
   erased_ = false;
-  moved_ = false;
-  added_.clear();
+  moved_.clear();
+  preambleInPlace_ = true;
+  copied_.clear();
+  lines_.clear();
   spare_ = std::move(text_);
   text_ = std::move(out);
-  return text_;
+  pieces_.clear();
+  if (!sections_.empty())
+    pieces_.push_back({0, static_cast<std::uint32_t>(sections_.size()), kRead, preambleEnd_,
+                       static_cast<std::uint32_t>(text_.size())});
 }
 
 std::uint32_t Doc::AddRec(std::size_t at, std::size_t len) {
@@ -484,17 +696,11 @@ std::uint32_t Doc::AddRec(std::size_t at, std::size_t len) {
 void Doc::Open(Section& s) {
   if (s.parsed) return;
   s.parsed = true;
-  ForEachLine(text_, s.begin, s.end,
-              [&](std::size_t at, std::size_t len, std::size_t) { AddLine(s, AddRec(at, len), false); });
-  SortIndex(s.keys);
+  ForEachLine(text_, s.begin, s.end, [&](std::size_t at, std::size_t len, std::size_t) { AddLine(s, AddRec(at, len)); });
 }
 
-void Doc::AddLine(Section& s, std::uint32_t id, bool keepSorted) {
-  if (recs_[id].kind == Kind::Key) {
-    std::uint64_t h = Folded(Name(id)).hash;
-    if (keepSorted) AddToIndex(s.keys, h, id);
-    else s.keys.push_back({h, id});
-  }
+void Doc::AddLine(Section& s, std::uint32_t id) {
+  if (recs_[id].kind == Kind::Key) TableAdd(s.keys, Folded(Name(id)), id, [this](std::uint32_t i) { return Name(i); });
   s.body.push_back(id);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The text of a profile (INI) file as the profile service reads it: lines
 // grouped by section, names compared ignoring case, values cut and unquoted;
-// edited in place and joined back into the file's bytes. For profile.cpp and
-// the parts beside it only.
+// edited in place and handed back as the file's bytes, in pieces. For
+// profile.cpp and the parts beside it only.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,39 +30,59 @@ bool ParseProfileInteger(const std::string& text, long long& out);
 
 enum class Kind : unsigned char { Other, Header, Key };
 
+// Where a line's text is: the file's bytes as read, the sections copied out
+// since, or the texts of lines changed since the last write.
+enum Buffer : unsigned char { kRead, kSections, kLines };
+
 // One line: where its text is, what it is and where its name lies in it.
 struct Rec {
   std::uint32_t off = 0, len = 0;
   std::uint32_t nameOff = 0, nameLen = 0;
   Kind kind = Kind::Other;
-  bool added = false;  // in the texts changed since the last read or write
+  Buffer buf = kRead;
 };
 
 // Names by hash, in file order within one hash.
 using NameIndex = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
 
+// The first line (or section) of each name by its hash. Lines only ever join
+// a section after all its keys, and sections the file after all others, so
+// the first of a name stays the one found.
+struct NameTable {
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> slots;  // the hash folded to 32 bits, value
+  std::uint32_t count = 0;
+};
+
 struct Section {
   std::uint32_t header = 0;          // line id
+  std::uint64_t hash = 0;            // of its folded name
   // Until the first look inside, the body is only where its bytes lie in the
-  // file's text: a file is read for a few sections at a time.
+  // file's text as read: a file is read for a few sections at a time.
   bool parsed = false;
   // Times searched for a few keys without parsing: the start of the program
   // asks twice over every service, so the look after that parses it.
   unsigned char scans = 0;
-  // Its lines stand one after another in the file's text from the header on,
-  // each ended by CR LF, none changed since: a write copies them in one piece.
+  // Its lines stand one after another in buf from the header on, each ended
+  // by CR LF, as a write puts them: [from, to) of buf is the section's part
+  // of the file. A section that changes is copied out whole at the next write.
   bool inPlace = false;
-  std::uint32_t begin = 0, end = 0;
+  Buffer buf = kRead;
+  std::uint32_t from = 0, to = 0;
+  std::uint32_t begin = 0, end = 0;  // the body in the text as read, until parsed
   std::vector<std::uint32_t> body;   // line ids up to the next header
-  NameIndex keys;                    // key lines by name
+  NameTable keys;                    // key lines by name
 };
 
 // The file as lines grouped by section, in file order. Line texts stay in the
-// file's bytes as read or last written; a changed line's new text is kept
-// beside them until the next write gathers both.
+// bytes as read; a changed line's new text is kept beside them, and the
+// section that holds it is copied out, CR LF ended, at the next write. A write
+// hands over the file as pieces of those buffers in file order: its cost in
+// here grows with what changed, not with the file.
 class Doc {
  public:
-  const std::string& Text() const { return text_; }
+  // Whether bytes are what the last write wrote (or the file as read).
+  bool Holds(std::string_view bytes) const;
 
   // Only the section headers are looked at here; a section's lines are
   // classified and indexed at the first look inside it.
@@ -70,7 +90,7 @@ class Doc {
 
   std::string_view Line(std::uint32_t id) const {
     const Rec& r = recs_[id];
-    return std::string_view(r.added ? added_ : text_).substr(r.off, r.len);
+    return std::string_view(Bytes(r.buf)).substr(r.off, r.len);
   }
   std::string_view Name(std::uint32_t id) const { return Line(id).substr(recs_[id].nameOff, recs_[id].nameLen); }
   Kind KindOf(std::uint32_t id) const { return recs_[id].kind; }
@@ -111,18 +131,36 @@ class Doc {
   // Every section of the name; false when there was none.
   bool Erase(std::string_view section);
 
-  // The file's new text; the lines then refer to it alone.
-  const std::string& Join();
+  // The file's new text, in pieces in file order (adjacent ones joined).
+  // Valid until the next change.
+  const std::vector<std::string_view>& Pieces();
 
  private:
+  // Part of the file: sections [first, last), standing in buf at [from, to).
+  struct Piece {
+    std::uint32_t first, last;
+    Buffer buf;
+    std::uint32_t from, to;
+  };
+
+  const std::string& Bytes(Buffer b) const { return b == kRead ? text_ : b == kSections ? copied_ : lines_; }
   std::uint32_t AddRec(std::size_t at, std::size_t len);
   void SetText(std::uint32_t id, std::string_view text);
-  // Whether the section's lines stand as a write would put them.
-  bool StandsInPlace(const Section& s) const;
+  // The section no longer stands as a write would put it.
+  void Moved(Section& s);
+  // The changed section's lines copied out in order, each ended by CR LF.
+  void CopyOut(Section& s);
+  // The section, just copied out, takes its place among the pieces.
+  void Splice(std::uint32_t k, std::uint32_t oldFrom, std::uint32_t oldTo);
+  void PiecesFromSections();
+  // The whole file joined anew into one text, dropping what no line refers to.
+  void Rebuild();
+  template <typename F>
+  void ForEachPiece(F f) const;
 
   void Open(Section& s);
 
-  void AddLine(Section& s, std::uint32_t id, bool keepSorted);
+  void AddLine(Section& s, std::uint32_t id);
 
   struct Answer {
     std::vector<std::string> sections, keys;
@@ -136,18 +174,29 @@ class Doc {
   std::vector<std::uint64_t> questions_;
 
   std::string text_;
-  std::string added_;
-  // The text before the last write, its room reused by the next.
+  // Sections copied out since the text was read or rebuilt.
+  std::string copied_;
+  // Texts of lines changed since the last write.
+  std::string lines_;
+  // The text before the last rebuild, its room reused by the next.
   std::string spare_;
   std::vector<Rec> recs_;
-  // A section was erased since the last write: its lines' records go then.
+  // Records of erased sections, which a rebuild drops.
+  std::size_t erasedRecs_ = 0;
+  // Sections erased since the last write: the pieces are laid anew.
   bool erased_ = false;
-  // The text is not what a write would write: lines were added, erased or
-  // changed length, or the file was just read.
-  bool moved_ = true;
   std::vector<std::uint32_t> preamble_;
+  // The lines before the first section stand at [0, preambleEnd_) of the
+  // text as read, each ended by CR LF.
+  bool preambleInPlace_ = true;
+  std::uint32_t preambleEnd_ = 0;
   std::vector<Section> sections_;
-  NameIndex index_;  // sections by name
+  NameTable index_;  // sections by name
+  // The file as last written (or read), after the preamble.
+  std::vector<Piece> pieces_;
+  // Sections no longer in place since the last write.
+  std::vector<std::uint32_t> moved_;
+  std::vector<std::string_view> out_;
 };
 
 // The change a write makes to the parsed form; false when the file already
