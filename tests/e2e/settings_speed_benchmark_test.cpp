@@ -1,6 +1,8 @@
 // Request cost over the real socket as the settings file grows. Not a timed
 // test: run it by hand and read the table.
 //   e2e_tests --gtest_also_run_disabled_tests --gtest_filter='*SettingsSpeedBenchmark*'
+// MARVOLI_BENCH_FORUMS=300 runs one size; MARVOLI_BENCH_ALL=1 visits every
+// forum instead of the first 60 (a longer walk to profile).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/main_window_start.h"
 #include "engine/codecs.h"
 #include "platform/dde_client.h"
 #include "platform/files.h"
@@ -30,7 +33,9 @@ using Lines = std::vector<std::string>;
 // A catalogue of forums, each with the rooms, libraries and dates a member who
 // has used the program for a while has (about 0.9 KiB each).
 Lines Settings(const std::string& dir, int forums) {
-  Lines ini = {"[Marvoli]", "App=26/12/01", "HideTerm=/bin/true", "UPLoadFileFolder=" + dir + "/",
+  // A file this version has started on before: no start writes to it.
+  Lines ini = {"[Marvoli]", "App=26/12/01", std::string("Version=") + catalogue::kProgramVersion,
+               "HideTerm=/bin/true", "UPLoadFileFolder=" + dir + "/",
                "PADFile=PAD.TXT", "PADAnalDisp=no", "Opening=no", "LogFileFolder=" + dir + "/logs/",
                "[IDList]", "Count=1",
                "Name0=" + "太郎"_sj, "ID0=ABC01234",
@@ -127,9 +132,9 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
   constexpr int kRounds = 300;
   std::printf(
       "| settings file | start-up | one replace | status request | \"ForumHandle\" | \"Command\" (walk) | \"ForumIn\" "
-      "(10 due rooms) | \"LIB<n>AccessDate\" | \"MESRead<n>\" | \"GetClipSet\" (5 folders) |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
-  // MARVOLI_BENCH_FORUMS=300 runs one size only.
+      "(10 due rooms) | \"LIB<n>AccessDate\" | \"MESRead<n>\" | \"GetClipSet\" (5 folders) | \"ForumIn\", nothing "
+      "to write | \"MESRead<n>\", nothing to write |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   std::vector<int> sizes = {10, 300, 3000};
   if (const char* one = std::getenv("MARVOLI_BENCH_FORUMS")) sizes = {std::atoi(one)};
   for (int forums : sizes) {
@@ -175,13 +180,20 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
     // dates asked, three rooms reported read, then on to the next forum. Every
     // request changes what it writes.
     Mean walk, forumIn, libDate, mesRead;
-    const int visits = std::min(forums, 60);
+    const int visits = std::getenv("MARVOLI_BENCH_ALL") ? forums : std::min(forums, 60);
     for (int f = 0; f < visits; ++f) {
       ASSERT_EQ(forumIn.Ask(client, "ForumIn"), "M1,2,3,4,5,6,7,8,9,10L1,2,3,4,5,6");
       for (int l = 1; l <= 3; ++l) libDate.Ask(client, "LIB" + std::to_string(l) + "AccessDate");
       for (int r = 1; r <= 3; ++r) mesRead.Ask(client, "MESRead" + std::to_string(r));
       if (f + 1 < forums) ASSERT_EQ(walk.Ask(client, "Command"), "Forum");
     }
+
+    // The same requests again on the same day: nothing to write, so what is
+    // left is the request's own work.
+    Ask(client, "ForumIn");
+    Ask(client, "MESRead1");
+    const double forumInAgain = Time(client, "ForumIn", kRounds);
+    const double mesReadAgain = Time(client, "MESRead1", kRounds);
 
     // The clipping-list import, each time from a freshly captured list.
     Mean clip;
@@ -192,9 +204,9 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
     }
 
     std::printf("| %d forums, %zu KiB | %.0f ms | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %.2f ms | "
-                "%.1f ms |\n",
+                "%.1f ms | %.2f ms | %.2f ms |\n",
                 forums, bytes.size() / 1024, startUp, replace, status, handle, walk.Ms(), forumIn.Ms(), libDate.Ms(),
-                mesRead.Ms(), clip.Ms());
+                mesRead.Ms(), clip.Ms(), forumInAgain, mesReadAgain);
     std::fflush(stdout);
 
     client.Poke("DdeServerItem1", "ErrorCode 0");
