@@ -2,7 +2,8 @@
 // test: run it by hand and read the table.
 //   e2e_tests --gtest_also_run_disabled_tests --gtest_filter='*SettingsSpeedBenchmark*'
 // MARVOLI_BENCH_FORUMS=300 runs one size; MARVOLI_BENCH_ALL=1 visits every
-// forum instead of the first 60 (a longer walk to profile).
+// forum instead of the first 60 (a longer walk to profile); MARVOLI_BENCH_NO_SIGIO=1
+// starts the program without the settings watch's wake-up signal.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -152,8 +153,19 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
+    // A program started with SIGIO blocked asks the kernel at every read instead.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (std::getenv("MARVOLI_BENCH_NO_SIGIO")) {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, SIGIO);
+      posix_spawnattr_setsigmask(&attr, &blocked);
+      posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    }
     auto spawned = Clock::now();
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ), 0);
+    posix_spawnattr_destroy(&attr);
 
     // A clipping import written key by key took more than 10 s at 3,000 forums.
     platform::DdeClient client(300000);
