@@ -213,6 +213,14 @@ void ProfileFile::Store() {
   // to the file of that write with the mode it was given.
   const bool known = sh.watched && !sh.changed && sh.spotKnown;
   sh.spotKnown = false;
+  // Our own write's events (and the watch let go below) raise no signal each:
+  // the Drain after the rename reads them, and whatever came from outside
+  // meanwhile. On a failure the next read drains.
+  struct Hushed {
+    PathWatch& w;
+    ~Hushed() { w.Rouse(); }
+  } hushed{watch};
+  if (sh.watched) watch.Hush();
   // The file about to be replaced: its watch would report the replacement.
   // (Left to the kernel, it would go only when the replaced file is let go,
   // on another thread, and report that at any moment after.)
@@ -243,6 +251,7 @@ void ProfileFile::Store() {
     // what was written, however close in time a stamp could not tell.
     bool changedBefore = sh.changed;
     watch.WatchFile(&sh, known ? &sh.target : nullptr);
+    watch.Rouse();
     watch.Drain();
     if (sh.watched && sh.reported == IN_MOVED_TO && sh.movesIn == 1 && !changedBefore) {
       sh.changed = false;

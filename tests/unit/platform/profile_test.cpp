@@ -484,6 +484,43 @@ TEST(Profile, AnotherProgramsReplaceJustAfterAWriteIsSeen) {
   EXPECT_EQ(stale, 0) << "of " << rounds << " rounds";
 }
 
+TEST(Profile, AnotherProgramsRewriteInPlaceRightAfterAWriteIsSeen) {
+  // The rewrite keeps the size and reaches the file while our write's events
+  // are still unread: at once from this thread, then from another process
+  // racing our rename and the look that follows it.
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  ini.WriteString("S", "k", "mine");
+  RewriteInPlace(ini.Path(), "[S]\r\nk=them\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "them");
+  const std::string path = ini.Path();
+  pid_t child = fork();
+  if (child == 0) {
+    for (;;) {
+      int fd = ::open(path.c_str(), O_WRONLY);
+      if (fd < 0) continue;
+      (void)!::pwrite(fd, "[S]\r\nk=them\r\n", 13, 0);
+      ::close(fd);
+    }
+  }
+  int stale = 0, rounds = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  for (; rounds < 400 && std::chrono::steady_clock::now() < until; ++rounds) {
+    ini.WriteString("S", "k", rounds % 2 ? "mine" : "ours");
+    kill(child, SIGSTOP);
+    int status = 0;
+    waitpid(child, &status, WUNTRACED);
+    std::string text = Contents(ini);
+    std::size_t at = text.find("k=");
+    std::string want = at == std::string::npos ? "" : text.substr(at + 2, 4);
+    if (ini.ReadString("S", "k", "") != want) ++stale;
+    kill(child, SIGCONT);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(stale, 0) << "of " << rounds << " rounds";
+}
+
 TEST(Profile, AFileReachedThroughALinkIsSeenWhenTheLinkedFolderMoves) {
   testing_support::TempEnv env;
   const std::string real = env.Root() + "/real/win";
