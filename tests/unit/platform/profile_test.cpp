@@ -139,10 +139,16 @@ TEST(Profile, NewFileIsPrivateAndARewriteKeepsItsMode) {
   struct stat st;
   ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ::chmod(ini.Path().c_str(), 0640);
-  ini.WriteString("IDList", "Count", "1");
-  ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // Modes the umask would cut from a new file are kept whole.
+  const mode_t mask = ::umask(027);
+  int n = 1;
+  for (mode_t mode : {0640, 0666, 0604, 0400}) {
+    ::chmod(ini.Path().c_str(), mode);
+    ini.WriteInteger("IDList", "Count", n++);
+    ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+  }
+  ::umask(mask);
 }
 
 TEST(Profile, TwoObjectsOnOneFileSeeEachOthersWrites) {
