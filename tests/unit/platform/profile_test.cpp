@@ -466,28 +466,40 @@ TEST(Profile, AReportedRewriteThatLeavesTheStampAsItWasIsSeenByTheSameObject) {
 
 TEST(Profile, AnotherProgramsReplaceJustAfterAWriteIsSeen) {
   // Bounded stress: the other program's rename can land between this write's
-  // rename and its look at what the kernel reported.
+  // rename and its look at what the kernel reported. Its file is written
+  // beside ours, or in another folder, so that its move in is the only
+  // report it makes here.
   testing_support::TempEnv env;
-  ProfileFile ini = platform::OpenSettings();
-  ini.WriteString("S", "k", "mine");
-  pid_t child = fork();
-  if (child == 0) {
-    for (;;) platform::WriteFileAtomic(ini.Path(), "[S]\r\nk=theirs\r\n");
-  }
-  int stale = 0, rounds = 0;
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  for (; rounds < 400 && std::chrono::steady_clock::now() < until; ++rounds) {
+  for (bool elsewhere : {false, true}) {
+    SCOPED_TRACE(elsewhere ? "moved in from another folder" : "written beside it");
+    ProfileFile ini = platform::OpenSettings();
     ini.WriteString("S", "k", "mine");
-    kill(child, SIGSTOP);
-    int status = 0;
-    waitpid(child, &status, WUNTRACED);
-    std::string want = Contents(ini).find("k=mine") != std::string::npos ? "mine" : "theirs";
-    if (ini.ReadString("S", "k", "") != want) ++stale;
-    kill(child, SIGCONT);
+    pid_t child = fork();
+    if (child == 0) {
+      const std::string theirs = env.Home() + "theirs.ini";
+      for (;;) {
+        if (!elsewhere) {
+          platform::WriteFileAtomic(ini.Path(), "[S]\r\nk=theirs\r\n");
+        } else if (platform::WriteFileAtomic(theirs, "[S]\r\nk=theirs\r\n")) {
+          (void)::rename(theirs.c_str(), ini.Path().c_str());
+        }
+      }
+    }
+    int stale = 0, rounds = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    for (; rounds < 400 && std::chrono::steady_clock::now() < until; ++rounds) {
+      ini.WriteString("S", "k", "mine");
+      kill(child, SIGSTOP);
+      int status = 0;
+      waitpid(child, &status, WUNTRACED);
+      std::string want = Contents(ini).find("k=mine") != std::string::npos ? "mine" : "theirs";
+      if (ini.ReadString("S", "k", "") != want) ++stale;
+      kill(child, SIGCONT);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(stale, 0) << "of " << rounds << " rounds";
   }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  EXPECT_EQ(stale, 0) << "of " << rounds << " rounds";
 }
 
 TEST(Profile, AnotherProgramsRewriteInPlaceRightAfterAWriteIsSeen) {
