@@ -1,5 +1,6 @@
 #include "engine/schedules.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/clock.h"
@@ -27,19 +28,24 @@ bool IsAccessDue(const std::string& schedule, const std::string& date) {
 
 namespace {
 
-std::vector<int> DueNumbers(const platform::ProfileFile& ini, const std::string& section, const char* prefix) {
-  constexpr int kCount = 20;
-  std::vector<std::string> keys;
+constexpr int kCount = 20;
+
+// Schedule and date keys of rooms or libraries 1 to 20, in that order.
+void AddKeys(std::vector<std::string>& keys, const char* prefix) {
   for (int n = 1; n <= kCount; ++n) {
     const std::string key = prefix + platform::IntToStr(n);
     keys.push_back(key + "Access");
     keys.push_back(key + "AccessDate");
   }
-  // Every schedule and date at one look at the file.
-  const auto values = ini.ReadKeys({section}, keys);
+}
+
+// The numbers due among the 20 schedule/date pairs from values[from].
+std::vector<int> DueNumbers(const std::vector<std::optional<std::string>>& values, std::size_t from) {
   std::vector<int> due;
-  for (int n = 1; n <= kCount; ++n)
-    if (IsAccessDue(values[2 * (n - 1)].value_or(""), values[2 * (n - 1) + 1].value_or(""))) due.push_back(n);
+  for (int n = 1; n <= kCount; ++n) {
+    const std::size_t at = from + 2 * static_cast<std::size_t>(n - 1);
+    if (IsAccessDue(values[at].value_or(""), values[at + 1].value_or(""))) due.push_back(n);
+  }
   return due;
 }
 
@@ -54,17 +60,20 @@ std::string JoinNumbers(const std::vector<int>& numbers) {
 
 }  // namespace
 
-std::string DueMesList(const std::string& section) {
-  platform::ProfileFile ini = platform::OpenSettings();
-  const std::vector<int> due = DueNumbers(ini, section, "MES");
+DueLists DueRoomsAndLibraries(platform::ProfileFile& ini, const std::string& section) {
+  std::vector<std::string> keys;
+  AddKeys(keys, "MES");
+  AddKeys(keys, "LIB");
+  // Every schedule and date at one look at the file; the rooms' dates
+  // written below are none of the libraries' keys.
+  const auto values = ini.ReadKeys({section}, keys);
+  DueLists out;
+  const std::vector<int> rooms = DueNumbers(values, 0);
   const std::string today = platform::TodayText();
-  for (int n : due) ini.WriteString(section, "MES" + platform::IntToStr(n) + "AccessDate", today);
-  return JoinNumbers(due);
-}
-
-std::string DueLibList(const std::string& section) {
-  platform::ProfileFile ini = platform::OpenSettings();
-  return JoinNumbers(DueNumbers(ini, section, "LIB"));
+  for (int n : rooms) ini.WriteString(section, "MES" + platform::IntToStr(n) + "AccessDate", today);
+  out.rooms = JoinNumbers(rooms);
+  out.libraries = JoinNumbers(DueNumbers(values, 2 * kCount));
+  return out;
 }
 
 }  // namespace engine

@@ -173,9 +173,8 @@ void ForumLogBaseRequest(PokeContext& c) { c.Answer(ForumFormLogBase(c.ini, c.s.
 
 void ForumInRequest(PokeContext& c) {
   c.ini.WriteString(c.s.CurrentObject, "AccessDate", platform::TodayText());
-  std::string m = DueMesList(c.s.CurrentObject);
-  std::string l = DueLibList(c.s.CurrentObject);
-  c.Answer(("M" + m + "L" + l).substr(0, 255));
+  const DueLists due = DueRoomsAndLibraries(c.ini, c.s.CurrentObject);
+  c.Answer(("M" + due.rooms + "L" + due.libraries).substr(0, 255));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
@@ -187,6 +190,31 @@ bool WriteAllBytes(int fd, const std::string& bytes) {
 }
 
 namespace {
+// Creates a new file at name, its six characters from `at` on made up as
+// mkstemp makes them, with mode (less the umask).
+int CreateUnique(char* name, std::size_t at, unsigned mode) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::uint64_t state = [] {
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed))
+      seed = static_cast<std::uint64_t>(::getpid()) << 32 ^
+             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return seed;
+  }();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    // splitmix64
+    std::uint64_t v = (state += 0x9E3779B97F4A7C15ULL);
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBULL;
+    v ^= v >> 31;
+    for (std::size_t i = 0; i < 6; ++i, v /= 62) name[at + i] = kChars[v % 62];
+    int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 // Writes the pieces in order, as many to a call as the kernel takes.
 bool WriteAllPieces(int fd, const std::vector<std::string_view>& pieces) {
   std::vector<iovec> iov;
@@ -219,13 +247,14 @@ std::string WriteTemporaryFile(const std::string& sysTarget, const std::vector<s
   std::string tmpl = sysTarget.substr(0, sysTarget.rfind('/') + 1) + prefix + "tmp-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  int fd = CreateUnique(name.data(), name.size() - 7, mode & 0777);
   if (fd < 0) return {};
   bool ok = WriteAllPieces(fd, pieces);
   struct stat st;
   if (ok && written) ok = ::fstat(fd, &st) == 0;
   if (ok && written) *written = StampOf(st);
-  // The mode only moves the change time; mkstemp's is often the one wanted.
+  // A change of mode costs an inode update; created with it, the file often
+  // has it already (unless the umask took bits away).
   if (ok && (!written || (st.st_mode & 07777) != mode)) ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
   if (::close(fd) != 0) ok = false;
   if (!ok) {

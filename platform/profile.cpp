@@ -213,6 +213,14 @@ void ProfileFile::Store() {
   // to the file of that write with the mode it was given.
   const bool known = sh.watched && !sh.changed && sh.spotKnown;
   sh.spotKnown = false;
+  // Our own write's events (and the watch let go below) raise no signal each:
+  // the Drain after the rename reads them, and whatever came from outside
+  // meanwhile. On a failure the next read drains.
+  struct Hushed {
+    PathWatch& w;
+    ~Hushed() { w.Rouse(); }
+  } hushed{watch};
+  if (sh.watched) watch.Hush();
   // The file about to be replaced: its watch would report the replacement.
   // (Left to the kernel, it would go only when the replaced file is let go,
   // on another thread, and report that at any moment after.)
@@ -232,19 +240,23 @@ void ProfileFile::Store() {
     sh.valid = false;
     Fail();
   }
+  const bool changedBefore = sh.changed;
+  // Watched before the look below: if that look finds our file, the watch is
+  // on it and reports whatever replaces it after.
+  if (sh.watched) watch.WatchFile(&sh, known ? &sh.target : nullptr);
   // The rename moved the change time on; the rest of the stamp is what was written.
   FileStamp renamed;
-  if (SysFileStamp(sh.target, renamed) && renamed.device == st.device && renamed.inode == st.inode &&
-      renamed.size == st.size && renamed.mtimeNs == st.mtimeNs)
-    st = renamed;
+  const bool ours = SysFileStamp(sh.target, renamed) && renamed.device == st.device &&
+                    renamed.inode == st.inode && renamed.size == st.size && renamed.mtimeNs == st.mtimeNs;
+  if (ours) st = renamed;
   sh.Accept(true, st, at);
   if (sh.watched) {
     // Nothing but the rename of this write happened to the file: it holds
-    // what was written, however close in time a stamp could not tell.
-    bool changedBefore = sh.changed;
-    watch.WatchFile(&sh, known ? &sh.target : nullptr);
+    // what was written, however close in time a stamp could not tell. (A
+    // move in from elsewhere just after ours may be reported as one with it.)
+    watch.Rouse();
     watch.Drain();
-    if (sh.watched && sh.reported == IN_MOVED_TO && sh.movesIn == 1 && !changedBefore) {
+    if (ours && sh.watched && sh.reported == IN_MOVED_TO && sh.movesIn == 1 && !changedBefore) {
       sh.changed = false;
       sh.spotKnown = true;
     }

@@ -138,10 +138,26 @@ void PathWatch::Remove(ProfileFile::Shared* sh) {
 }
 
 bool PathWatch::Quiet() const {
-  return signalled_ && t_watching && g_signals.load(std::memory_order_acquire) == seen_;
+  return signalled_ && !unread_ && t_watching && g_signals.load(std::memory_order_acquire) == seen_;
+}
+
+void PathWatch::Hush() {
+  if (!signalled_ || hushed_) return;
+  if (::fcntl(fd_, F_SETFL, flags_ & ~O_ASYNC) != 0) return;
+  hushed_ = true;
+  unread_ = true;
+}
+
+void PathWatch::Rouse() {
+  if (!hushed_) return;
+  hushed_ = false;
+  // Without signals every read drains first.
+  if (::fcntl(fd_, F_SETFL, flags_ | O_ASYNC) != 0) signalled_ = false;
 }
 
 void PathWatch::Drain() {
+  // Signals are on again by now: an event this read misses raises one.
+  if (!hushed_) unread_ = false;
   seen_ = g_signals.load(std::memory_order_acquire);
   alignas(inotify_event) char buf[16384];
   std::vector<ProfileFile::Shared*> rewatch;
@@ -215,6 +231,8 @@ void PathWatch::ForgetInChild() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   signalled_ = false;
+  hushed_ = false;
+  unread_ = false;
   t_watching = false;
 }
 
@@ -253,6 +271,7 @@ void PathWatch::SignalThisThread() {
   f_owner_ex owner{F_OWNER_TID, static_cast<pid_t>(::syscall(SYS_gettid))};
   int flags = ::fcntl(fd_, F_GETFL);
   if (flags < 0 || ::fcntl(fd_, F_SETOWN_EX, &owner) != 0 || ::fcntl(fd_, F_SETFL, flags | O_ASYNC) != 0) return;
+  flags_ = flags;
   seen_ = g_signals.load(std::memory_order_acquire);
   signalled_ = true;
   t_watching = true;

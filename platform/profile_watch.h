@@ -35,6 +35,12 @@ class PathWatch {
   // Takes what the kernel reported and marks the forms concerned.
   void Drain();
 
+  // While a write of our own runs, its events raise no signal; Rouse turns
+  // them on again and leaves Quiet false until the next Drain, which reads
+  // what was queued meanwhile (anything queued after Rouse signals).
+  void Hush();
+  void Rouse();
+
   // A forked child must not take the parent's events.
   void ForgetInChild();
 
@@ -52,6 +58,9 @@ class PathWatch {
   int fd_ = -1;
   bool failed_ = false;
   bool signalled_ = false;
+  bool hushed_ = false;
+  bool unread_ = false;  // events may wait that raised no signal
+  int flags_ = 0;        // the descriptor's status flags while it signals
   unsigned seen_ = 0;
   std::unordered_multimap<int, Watched> byWd_;
 };

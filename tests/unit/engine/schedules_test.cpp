@@ -97,19 +97,36 @@ TEST_F(Schedules, DueMesListListsAndStampsTheDueRooms) {
   ini.WriteString("F", "LIB5Access", "D3");
   ini.WriteString("F", "LIB5AccessDate", "26/12/18");
 
-  const std::string before = SettingsBytes();
-  EXPECT_EQ(engine::DueLibList("F"), "2,5");
-  EXPECT_EQ(SettingsBytes(), before);  // the library list stamps nothing
-
-  EXPECT_EQ(engine::DueMesList("F"), "2,5");
+  engine::DueLists due = engine::DueRoomsAndLibraries(ini, "F");
+  EXPECT_EQ(due.rooms, "2,5");
+  EXPECT_EQ(due.libraries, "2,5");
   EXPECT_EQ(ini.ReadString("F", "MES2AccessDate", ""), "26/12/21");
   EXPECT_EQ(ini.ReadString("F", "MES5AccessDate", ""), "26/12/21");
   EXPECT_EQ(ini.ReadString("F", "MES6AccessDate", ""), "26/12/19");
   EXPECT_EQ(ini.ReadString("F", "MES7AccessDate", ""), "26/12/01");
+  // The libraries are not stamped.
   EXPECT_EQ(ini.ReadString("F", "LIB2AccessDate", ""), "26/12/01");
+  EXPECT_EQ(ini.ReadString("F", "LIB5AccessDate", ""), "26/12/18");
   // Stamped today, room 5 is not due again; room 2 ("A") is.
-  EXPECT_EQ(engine::DueMesList("F"), "2");
-  EXPECT_EQ(engine::DueMesList("Unknown"), "");
+  due = engine::DueRoomsAndLibraries(ini, "F");
+  EXPECT_EQ(due.rooms, "2");
+  EXPECT_EQ(due.libraries, "2,5");
+  due = engine::DueRoomsAndLibraries(ini, "Unknown");
+  EXPECT_EQ(due.rooms + "|" + due.libraries, "|");
+}
+
+TEST_F(Schedules, KeysInAnotherCaseOrTwiceCountAsTheProfileServiceReadsThem) {
+  // The first of two lines of a key counts, and names ignore letter case.
+  ASSERT_TRUE(platform::WriteFileAtomic(env_.Root() + "/Marvoli.INI",
+                                        "[f]\r\nmes3access=A\r\nMES3ACCESSDATE=26/12/01\r\n"
+                                        "MES4Access=\r\nMES4Access=A\r\n"
+                                        "Lib1Access=D3\r\nlib1accessdate=26/12/01\r\nLIB1AccessDate=26/12/21\r\n"));
+  platform::ProfileFile ini = platform::OpenSettings();
+  const engine::DueLists due = engine::DueRoomsAndLibraries(ini, "F");
+  EXPECT_EQ(due.rooms, "3");
+  EXPECT_EQ(due.libraries, "1");
+  EXPECT_EQ(ini.ReadString("F", "MES3AccessDate", ""), "26/12/21");
+  EXPECT_EQ(engine::DueRoomsAndLibraries(ini, "F").rooms, "3");
 }
 
 TEST_F(Schedules, AllTwentyRoomsDue) {
@@ -121,11 +138,12 @@ TEST_F(Schedules, AllTwentyRoomsDue) {
   }
   const std::string all = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20";
   EXPECT_EQ(all.size(), 50u);
-  EXPECT_EQ(engine::DueLibList("F"), all);
-  EXPECT_EQ(engine::DueMesList("F"), all);  // no dates yet: all due
+  const engine::DueLists due = engine::DueRoomsAndLibraries(ini, "F");
+  EXPECT_EQ(due.libraries, all);
+  EXPECT_EQ(due.rooms, all);  // no dates yet: all due
   for (int n = 1; n <= 20; ++n)
     EXPECT_EQ(ini.ReadString("F", "MES" + platform::IntToStr(n) + "AccessDate", ""), "26/12/21") << n;
-  EXPECT_EQ(engine::DueMesList("F"), "");
+  EXPECT_EQ(engine::DueRoomsAndLibraries(ini, "F").rooms, "");
 }
 
 TEST_F(Schedules, AMalformedRoomStampsNothing) {
@@ -137,9 +155,13 @@ TEST_F(Schedules, AMalformedRoomStampsNothing) {
   ini.WriteString("F", "LIB20Access", "Dtwo");
   ini.WriteString("F", "LIB20AccessDate", "26/12/01");
   const std::string before = SettingsBytes();
-  EXPECT_THROW(engine::DueMesList("F"), platform::ConvertError);
-  EXPECT_THROW(engine::DueLibList("F"), platform::ConvertError);
+  EXPECT_THROW(engine::DueRoomsAndLibraries(ini, "F"), platform::ConvertError);
   EXPECT_EQ(SettingsBytes(), before);
+  // A malformed library alone: the rooms are stamped before it is judged.
+  ini.WriteString("F", "MES9AccessDate", "26/12/01");
+  EXPECT_THROW(engine::DueRoomsAndLibraries(ini, "F"), platform::ConvertError);
+  EXPECT_EQ(ini.ReadString("F", "MES1AccessDate", ""), "26/12/21");
+  EXPECT_EQ(ini.ReadString("F", "MES9AccessDate", ""), "26/12/21");
 }
 
 }  // namespace

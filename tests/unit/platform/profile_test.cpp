@@ -139,10 +139,16 @@ TEST(Profile, NewFileIsPrivateAndARewriteKeepsItsMode) {
   struct stat st;
   ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ::chmod(ini.Path().c_str(), 0640);
-  ini.WriteString("IDList", "Count", "1");
-  ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // Modes the umask would cut from a new file are kept whole.
+  const mode_t mask = ::umask(027);
+  int n = 1;
+  for (mode_t mode : {0640, 0666, 0604, 0400}) {
+    ::chmod(ini.Path().c_str(), mode);
+    ini.WriteInteger("IDList", "Count", n++);
+    ASSERT_EQ(::stat(ini.Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+  }
+  ::umask(mask);
 }
 
 TEST(Profile, TwoObjectsOnOneFileSeeEachOthersWrites) {
@@ -460,22 +466,71 @@ TEST(Profile, AReportedRewriteThatLeavesTheStampAsItWasIsSeenByTheSameObject) {
 
 TEST(Profile, AnotherProgramsReplaceJustAfterAWriteIsSeen) {
   // Bounded stress: the other program's rename can land between this write's
-  // rename and its look at what the kernel reported.
+  // rename and its look at what the kernel reported. Its file is written
+  // beside ours, or in another folder, so that its move in is the only
+  // report it makes here.
+  testing_support::TempEnv env;
+  for (bool elsewhere : {false, true}) {
+    SCOPED_TRACE(elsewhere ? "moved in from another folder" : "written beside it");
+    ProfileFile ini = platform::OpenSettings();
+    ini.WriteString("S", "k", "mine");
+    pid_t child = fork();
+    if (child == 0) {
+      const std::string theirs = env.Home() + "theirs.ini";
+      for (;;) {
+        if (!elsewhere) {
+          platform::WriteFileAtomic(ini.Path(), "[S]\r\nk=theirs\r\n");
+        } else if (platform::WriteFileAtomic(theirs, "[S]\r\nk=theirs\r\n")) {
+          (void)::rename(theirs.c_str(), ini.Path().c_str());
+        }
+      }
+    }
+    int stale = 0, rounds = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    for (; rounds < 400 && std::chrono::steady_clock::now() < until; ++rounds) {
+      ini.WriteString("S", "k", "mine");
+      kill(child, SIGSTOP);
+      int status = 0;
+      waitpid(child, &status, WUNTRACED);
+      std::string want = Contents(ini).find("k=mine") != std::string::npos ? "mine" : "theirs";
+      if (ini.ReadString("S", "k", "") != want) ++stale;
+      kill(child, SIGCONT);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(stale, 0) << "of " << rounds << " rounds";
+  }
+}
+
+TEST(Profile, AnotherProgramsRewriteInPlaceRightAfterAWriteIsSeen) {
+  // The rewrite keeps the size and reaches the file while our write's events
+  // are still unread: at once from this thread, then from another process
+  // racing our rename and the look that follows it.
   testing_support::TempEnv env;
   ProfileFile ini = platform::OpenSettings();
   ini.WriteString("S", "k", "mine");
+  RewriteInPlace(ini.Path(), "[S]\r\nk=them\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "them");
+  const std::string path = ini.Path();
   pid_t child = fork();
   if (child == 0) {
-    for (;;) platform::WriteFileAtomic(ini.Path(), "[S]\r\nk=theirs\r\n");
+    for (;;) {
+      int fd = ::open(path.c_str(), O_WRONLY);
+      if (fd < 0) continue;
+      (void)!::pwrite(fd, "[S]\r\nk=them\r\n", 13, 0);
+      ::close(fd);
+    }
   }
   int stale = 0, rounds = 0;
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
   for (; rounds < 400 && std::chrono::steady_clock::now() < until; ++rounds) {
-    ini.WriteString("S", "k", "mine");
+    ini.WriteString("S", "k", rounds % 2 ? "mine" : "ours");
     kill(child, SIGSTOP);
     int status = 0;
     waitpid(child, &status, WUNTRACED);
-    std::string want = Contents(ini).find("k=mine") != std::string::npos ? "mine" : "theirs";
+    std::string text = Contents(ini);
+    std::size_t at = text.find("k=");
+    std::string want = at == std::string::npos ? "" : text.substr(at + 2, 4);
     if (ini.ReadString("S", "k", "") != want) ++stale;
     kill(child, SIGCONT);
   }
