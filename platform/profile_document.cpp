@@ -294,6 +294,14 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
   std::vector<Folded> folded;
   folded.reserve(keys.size());
   for (const std::string& key : keys) folded.emplace_back(NameView(key));
+  // The first byte of each key asked, folded: a line whose name starts with
+  // none of them is passed over unclassified. An empty key needs every line.
+  bool firsts[256] = {};
+  bool everyLine = false;
+  for (const Folded& f : folded) {
+    if (f.n == 0) everyLine = true;
+    else firsts[static_cast<unsigned char>(f.b[0])] = true;
+  }
   std::vector<std::optional<std::string>> values(sections.size() * keys.size());
   auto name = [this](std::uint32_t id) { return Name(id); };
   for (std::size_t i = 0; i < sections.size(); ++i) {
@@ -305,6 +313,14 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
       ++s->scans;
       ForEachLine(text_, s->begin, s->end, [&](std::size_t at, std::size_t len, std::size_t) {
         const std::string_view raw(text_.data() + at, len);
+        if (!everyLine) {
+          std::size_t b = 0;
+          while (b < len && IsBlank(raw[b])) ++b;
+          if (b == len) return;
+          // A lead byte is never a letter: folding the first byte alone is exact.
+          const char c = raw[b];
+          if (!firsts[static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)]) return;
+        }
         const Rec r = Classify(raw);
         if (r.kind != Kind::Key) return;
         const std::string_view lineName = raw.substr(r.nameOff, r.nameLen);

@@ -759,6 +759,52 @@ TEST(Profile, SectionsNotLookedIntoKeepTheirLinesThroughAWrite) {
             (std::vector<std::optional<std::string>>{"[2]", std::nullopt, std::nullopt, "3"}));
 }
 
+// The first questions over many sections scan their lines instead of
+// indexing them: a scan finds what the index finds.
+TEST(Profile, AScanOfSectionsNotLookedIntoFindsWhatTheirIndexFinds) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  const std::vector<std::string> bodies = {
+      "  \tkind = a\r\n",
+      "kind=first\r\nKIND=second\r\n",
+      "=nameless\r\nx=1\r\n",
+      "; Kind=comment\r\nKind\r\n\r\nKind=real\r\n",
+      "表=dbcs\r\nｱ=kana\r\n"_sj,
+      "Akey=upper\r\n  aKEY=second\r\n",
+      "\tMid dle = spaced\r\nMid=\"quoted\"\r\n",
+      "",
+  };
+  std::string text;
+  std::vector<std::string> sections;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    sections.push_back("C" + std::to_string(i));
+    text += "[" + sections.back() + "]\r\n" + bodies[i];
+  }
+  Put(ini.Path(), text);
+  // An empty name is asked apart: a line's first byte tells nothing about it.
+  const std::vector<std::string> keys = {"KIND", "; Kind", "表"_sj, "ｱ"_sj, "akey", "Mid", " mid dle "};
+  const std::vector<std::string> nameless = {"", "x"};
+  // Both questions scan: each section is looked into at the checks after them.
+  const auto scanned = ini.ReadKeys(sections, keys);
+  const auto scannedNameless = ini.ReadKeys(sections, nameless);
+  auto check = [&](const std::vector<std::string>& asked, const std::vector<std::optional<std::string>>& values) {
+    ASSERT_EQ(values.size(), sections.size() * asked.size());
+    for (std::size_t i = 0; i < sections.size(); ++i)
+      for (std::size_t j = 0; j < asked.size(); ++j) {
+        std::optional<std::string> indexed;
+        if (ini.ValueExists(sections[i], asked[j])) indexed = ini.ReadString(sections[i], asked[j], "");
+        EXPECT_EQ(values[i * asked.size() + j], indexed) << sections[i] << "." << asked[j];
+      }
+  };
+  check(keys, scanned);
+  check(nameless, scannedNameless);
+  EXPECT_EQ(scannedNameless[2 * nameless.size()], "nameless");
+  EXPECT_EQ(scanned[0 * keys.size() + 0], "a");
+  EXPECT_EQ(scanned[4 * keys.size() + 2], "dbcs");
+  EXPECT_EQ(scanned[5 * keys.size() + 4], "upper");
+  EXPECT_EQ(scanned[6 * keys.size() + 6], "spaced");
+}
+
 TEST(Profile, ASettingsFileThatIsALinkIsWrittenAtItsTargetAndCheckedByItsChangeTime) {
   testing_support::TempEnv env;
   ASSERT_TRUE(platform::ForceDirectories(env.Root() + "/dots"));
