@@ -128,13 +128,30 @@ const std::uint32_t* TableFind(const NameTable& t, const Folded& q, NameOf nameO
 
 // Calls f(start, length, next line's start) for each line of text[from, to),
 // which ends at a line break or at to; CR LF, LF and CR each end a line.
+// The first CR or LF of p[i, to), or to; eight bytes at a time, as the
+// lines of a large file are read at every start.
+std::size_t LineBreak(const char* p, std::size_t i, std::size_t to) {
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  for (; i + 8 <= to; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
+    // The lowest flagged byte of each is a true match: the first break.
+    const std::uint64_t hit = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+    if (hit) return i + static_cast<std::size_t>(__builtin_ctzll(hit)) / 8;
+  }
+#endif
+  while (i < to && p[i] != '\r' && p[i] != '\n') ++i;
+  return i;
+}
+
 template <typename F>
 void ForEachLine(const std::string& t, std::size_t from, std::size_t to, F f) {
   const char* p = t.data();
   std::size_t i = from;
   while (i < to) {
-    std::size_t e = i;
-    while (e < to && p[e] != '\r' && p[e] != '\n') ++e;
+    const std::size_t e = LineBreak(p, i, to);
     std::size_t next = e + 1;
     if (e < to && p[e] == '\r' && e + 1 < to && p[e + 1] == '\n') ++next;
     f(i, e - i, std::min(next, to));

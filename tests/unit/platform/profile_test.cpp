@@ -805,6 +805,45 @@ TEST(Profile, AScanOfSectionsNotLookedIntoFindsWhatTheirIndexFinds) {
   EXPECT_EQ(scanned[6 * keys.size() + 6], "spaced");
 }
 
+// Lines are found eight bytes at a time: breaks at every place in a word,
+// each kind of line end, and bytes that differ from CR or LF by one bit.
+TEST(Profile, LinesOfEveryLengthAndLineEndAreReadAndWrittenBackAsTheyStand) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  const std::string fill = "a\x8A\x8D\x0B\x0C \x0E\x89\x8C\t=";
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  std::string text;
+  std::vector<std::string> lines, sections;
+  for (int i = 0; i < 120; ++i) {
+    std::string line;
+    if (i % 7 == 0) {
+      sections.push_back("S" + std::to_string(i));
+      line = "[" + sections.back() + "]";
+    } else {
+      line = "k" + std::to_string(i % 3) + "=" + fill.substr(0, (i * 5) % 11);
+      line.resize(std::min<std::size_t>(line.size(), i % 19));
+    }
+    lines.push_back(line);
+    text += line + ends[(i / 7 + i) % 3];
+  }
+  lines.push_back("end=1");
+  text += "end=1";
+  Put(ini.Path(), text);
+  const auto scanned = ini.ReadKeys(sections, {"k1", "k2"});
+  EXPECT_EQ(ini.ReadSections(), sections);
+  ini.WriteString("New", "k", "v");
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\r\n";
+  EXPECT_EQ(Contents(ini), expected + "\r\n[New]\r\nk=v\r\n");
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    for (std::size_t j = 0; j < 2; ++j) {
+      const std::string key = j ? "k2" : "k1";
+      std::optional<std::string> indexed;
+      if (ini.ValueExists(sections[i], key)) indexed = ini.ReadString(sections[i], key, "");
+      EXPECT_EQ(scanned[i * 2 + j], indexed) << sections[i] << "." << key;
+    }
+}
+
 TEST(Profile, ASettingsFileThatIsALinkIsWrittenAtItsTargetAndCheckedByItsChangeTime) {
   testing_support::TempEnv env;
   ASSERT_TRUE(platform::ForceDirectories(env.Root() + "/dots"));
