@@ -280,6 +280,7 @@ constexpr unsigned char kScansBeforeParse = 2;
 // A scan compares every line with every key asked: a question for more keys
 // than this (a list's thousands of items) indexes the section at once.
 constexpr std::size_t kScannedKeys = 8;
+constexpr std::size_t kFoldedAtOnce = 64;
 
 NameIndex IndexOfNames(const std::vector<std::string>& names) {
   NameIndex index;
@@ -308,9 +309,14 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
         a.used = ++asked_;
         return a.values;
       }
+  // The keys folded once, when a few: each takes 144 bytes, and a list's
+  // thousands are asked of one section, so those are folded one at a time.
+  const bool foldOnce = keys.size() <= kFoldedAtOnce;
   std::vector<Folded> folded;
-  folded.reserve(keys.size());
-  for (const std::string& key : keys) folded.emplace_back(NameView(key));
+  if (foldOnce) {
+    folded.reserve(keys.size());
+    for (const std::string& key : keys) folded.emplace_back(NameView(key));
+  }
   // The first byte of each key asked, folded: a line whose name starts with
   // none of them is passed over unclassified. An empty key needs every line.
   bool firsts[256] = {};
@@ -351,8 +357,11 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
       continue;
     }
     Open(*s);
-    for (std::size_t j = 0; j < folded.size(); ++j)
-      if (const std::uint32_t* id = TableFind(s->keys, folded[j], name)) row[j] = ValueOf(Line(*id));
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      const std::uint32_t* id =
+          foldOnce ? TableFind(s->keys, folded[j], name) : TableFind(s->keys, Folded(NameView(keys[j])), name);
+      if (id) row[j] = ValueOf(Line(*id));
+    }
   }
   if (!keep) return values;
   std::uint64_t question = 1469598103934665603ULL;

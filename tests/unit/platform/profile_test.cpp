@@ -844,6 +844,28 @@ TEST(Profile, LinesOfEveryLengthAndLineEndAreReadAndWrittenBackAsTheyStand) {
     }
 }
 
+// A list's keys, asked of its section all at once, are each folded alone.
+TEST(Profile, HundredsOfKeysAskedOfOneSectionAreEachFoundAsOneLookupFindsThem) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  std::string text = "[List]\r\nCount=300\r\n";
+  std::vector<std::string> keys;
+  for (int i = 0; i < 300; ++i) {
+    // Every seventh missing, the others spelt in mixed case.
+    if (i % 7 != 3) text += (i % 2 ? "Item" : "ITEM") + std::to_string(i) + "=v" + std::to_string(i) + "\r\n";
+    keys.push_back("item" + std::to_string(i));
+  }
+  Put(ini.Path(), text);
+  const auto values = ini.ReadKeys({"List"}, keys);
+  ASSERT_EQ(values.size(), keys.size());
+  for (std::size_t j = 0; j < keys.size(); ++j) {
+    std::optional<std::string> one;
+    if (ini.ValueExists("List", keys[j])) one = ini.ReadString("List", keys[j], "");
+    EXPECT_EQ(values[j], one) << keys[j];
+    EXPECT_EQ(values[j].has_value(), j % 7 != 3) << keys[j];
+  }
+}
+
 TEST(Profile, ASettingsFileThatIsALinkIsWrittenAtItsTargetAndCheckedByItsChangeTime) {
   testing_support::TempEnv env;
   ASSERT_TRUE(platform::ForceDirectories(env.Root() + "/dots"));
