@@ -94,7 +94,10 @@ ServiceListBox::ServiceListBox(QWidget* parent) : resources::MarkedListBox(paren
 
 void ServiceListBox::AppendRows(std::vector<catalogue::ServiceRow> rows) {
   const bool wasEmpty = count() == 0;
-  for (const catalogue::ServiceRow& r : rows) AddRow(r.name, r.read ? StateMarks::Read : StateMarks::Unread);
+  std::vector<std::pair<const std::string*, StateMarks::Mark>> added;
+  added.reserve(rows.size());
+  for (const catalogue::ServiceRow& r : rows) added.push_back({&r.name, r.read ? StateMarks::Read : StateMarks::Unread});
+  AddRows(added);
   known_ = wasEmpty;
   if (wasEmpty) shown_ = std::move(rows);
 }

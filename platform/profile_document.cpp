@@ -128,13 +128,30 @@ const std::uint32_t* TableFind(const NameTable& t, const Folded& q, NameOf nameO
 
 // Calls f(start, length, next line's start) for each line of text[from, to),
 // which ends at a line break or at to; CR LF, LF and CR each end a line.
+// The first CR or LF of p[i, to), or to; eight bytes at a time, as the
+// lines of a large file are read at every start.
+std::size_t LineBreak(const char* p, std::size_t i, std::size_t to) {
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  for (; i + 8 <= to; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
+    // The lowest flagged byte of each is a true match: the first break.
+    const std::uint64_t hit = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+    if (hit) return i + static_cast<std::size_t>(__builtin_ctzll(hit)) / 8;
+  }
+#endif
+  while (i < to && p[i] != '\r' && p[i] != '\n') ++i;
+  return i;
+}
+
 template <typename F>
 void ForEachLine(const std::string& t, std::size_t from, std::size_t to, F f) {
   const char* p = t.data();
   std::size_t i = from;
   while (i < to) {
-    std::size_t e = i;
-    while (e < to && p[e] != '\r' && p[e] != '\n') ++e;
+    const std::size_t e = LineBreak(p, i, to);
     std::size_t next = e + 1;
     if (e < to && p[e] == '\r' && e + 1 < to && p[e + 1] == '\n') ++next;
     f(i, e - i, std::min(next, to));
@@ -263,6 +280,7 @@ constexpr unsigned char kScansBeforeParse = 2;
 // A scan compares every line with every key asked: a question for more keys
 // than this (a list's thousands of items) indexes the section at once.
 constexpr std::size_t kScannedKeys = 8;
+constexpr std::size_t kFoldedAtOnce = 64;
 
 NameIndex IndexOfNames(const std::vector<std::string>& names) {
   NameIndex index;
@@ -291,9 +309,22 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
         a.used = ++asked_;
         return a.values;
       }
+  // The keys folded once, when a few: each takes 144 bytes, and a list's
+  // thousands are asked of one section, so those are folded one at a time.
+  const bool foldOnce = keys.size() <= kFoldedAtOnce;
   std::vector<Folded> folded;
-  folded.reserve(keys.size());
-  for (const std::string& key : keys) folded.emplace_back(NameView(key));
+  if (foldOnce) {
+    folded.reserve(keys.size());
+    for (const std::string& key : keys) folded.emplace_back(NameView(key));
+  }
+  // The first byte of each key asked, folded: a line whose name starts with
+  // none of them is passed over unclassified. An empty key needs every line.
+  bool firsts[256] = {};
+  bool everyLine = false;
+  for (const Folded& f : folded) {
+    if (f.n == 0) everyLine = true;
+    else firsts[static_cast<unsigned char>(f.b[0])] = true;
+  }
   std::vector<std::optional<std::string>> values(sections.size() * keys.size());
   auto name = [this](std::uint32_t id) { return Name(id); };
   for (std::size_t i = 0; i < sections.size(); ++i) {
@@ -305,6 +336,14 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
       ++s->scans;
       ForEachLine(text_, s->begin, s->end, [&](std::size_t at, std::size_t len, std::size_t) {
         const std::string_view raw(text_.data() + at, len);
+        if (!everyLine) {
+          std::size_t b = 0;
+          while (b < len && IsBlank(raw[b])) ++b;
+          if (b == len) return;
+          // A lead byte is never a letter: folding the first byte alone is exact.
+          const char c = raw[b];
+          if (!firsts[static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)]) return;
+        }
         const Rec r = Classify(raw);
         if (r.kind != Kind::Key) return;
         const std::string_view lineName = raw.substr(r.nameOff, r.nameLen);
@@ -318,8 +357,11 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
       continue;
     }
     Open(*s);
-    for (std::size_t j = 0; j < folded.size(); ++j)
-      if (const std::uint32_t* id = TableFind(s->keys, folded[j], name)) row[j] = ValueOf(Line(*id));
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      const std::uint32_t* id =
+          foldOnce ? TableFind(s->keys, folded[j], name) : TableFind(s->keys, Folded(NameView(keys[j])), name);
+      if (id) row[j] = ValueOf(Line(*id));
+    }
   }
   if (!keep) return values;
   std::uint64_t question = 1469598103934665603ULL;

@@ -10,9 +10,36 @@
 namespace platform {
 namespace {
 
+// One converter per direction and thread, opened at its first use: opening
+// one costs more than converting a name, and the main lists convert thousands.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)), from_(from) {}
+  ~Converter() {
+    if (cd_ != kFailed) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  // Back in its initial state, as a fresh one is.
+  iconv_t Get() {
+    if (cd_ == kFailed) throw std::runtime_error(std::string("iconv cannot convert ") + from_);
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    return cd_;
+  }
+
+ private:
+  static inline const iconv_t kFailed = reinterpret_cast<iconv_t>(-1);
+  iconv_t cd_;
+  const char* from_;
+};
+
+iconv_t Descriptor(const char* to, const char* from) {
+  thread_local Converter toUtf8("UTF-8", "CP932"), toCp932("CP932", "UTF-8");
+  return (std::string_view(to) == "UTF-8" ? toUtf8 : toCp932).Get();
+}
+
 std::string Convert(const char* to, const char* from, std::string_view in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv cannot convert ") + from);
+  iconv_t cd = Descriptor(to, from);
   std::string out;
   out.resize(in.size() * 4 + 16);
   char* src = const_cast<char*>(in.data());
@@ -48,7 +75,6 @@ std::string Convert(const char* to, const char* from, std::string_view in) {
       }
   }
   out.resize(dst - out.data());
-  iconv_close(cd);
   return out;
 }
 
@@ -72,15 +98,13 @@ bool TryUtf8ToCp932(std::string_view utf8, std::string& out) {
   bool ascii = true;
   for (unsigned char c : utf8) if (c >= 0x80) { ascii = false; break; }
   if (ascii) { out.assign(utf8); return true; }
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert UTF-8");
+  iconv_t cd = Descriptor("CP932", "UTF-8");
   std::string buf(utf8.size() * 2 + 16, '\0');
   char* src = const_cast<char*>(utf8.data());
   size_t srcLeft = utf8.size();
   char* dst = buf.data();
   size_t dstLeft = buf.size();
   bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0;
-  iconv_close(cd);
   if (!ok) return false;
   buf.resize(dst - buf.data());
   out = std::move(buf);

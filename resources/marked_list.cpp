@@ -68,12 +68,40 @@ void MarkedListBox::Describe(QListWidgetItem* it, StateMarks::Mark m) const {
 
 QListWidgetItem* MarkedListBox::AddRow(const std::string& text, StateMarks::Mark m) {
   auto* it = new QListWidgetItem(platform::ToQString(text));
+  SetRowData(it, text, m);
+  addItem(it);
+  return it;
+}
+
+void MarkedListBox::SetRowData(QListWidgetItem* it, const std::string& text, StateMarks::Mark m) const {
   // The text's own bytes: a round trip through QString would change some codes.
   it->setData(kBytesRole, platform::RawBytes(text));
   it->setData(kMarkRole, static_cast<int>(m));
   Describe(it, m);
-  addItem(it);
-  return it;
+}
+
+void MarkedListBox::AddRows(const std::vector<std::pair<const std::string*, StateMarks::Mark>>& rows) {
+  if (rows.empty()) return;
+  if (isSortingEnabled()) {
+    // Sorted rows go in one by one, each to its place.
+    for (const auto& r : rows) AddRow(*r.first, r.second);
+    return;
+  }
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(rows.size()));
+  for (const auto& r : rows) texts.push_back(platform::ToQString(*r.first));
+  const int first = count();
+  adding_ = true;
+  insertItems(first, texts);
+  adding_ = false;
+  {
+    // Rows nobody has seen yet take their data quietly.
+    const QSignalBlocker block(model());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      SetRowData(item(first + static_cast<int>(i)), *rows[i].first, rows[i].second);
+  }
+  widest_ = -1;
+  GainedRows(first, count() - 1);
 }
 
 std::string MarkedListBox::RowText(int i) const {
@@ -171,6 +199,10 @@ void MarkedListBox::focusInEvent(QFocusEvent* e) {
 
 void MarkedListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
   QListWidget::rowsInserted(parent, start, end);
+  if (!adding_) GainedRows(start, end);
+}
+
+void MarkedListBox::GainedRows(int start, int end) {
   if (!hasFocus() || count() != end - start + 1) return;
   if (!currentIndex().isValid()) setCurrentRow(start, QItemSelectionModel::NoUpdate);
   SelectCurrentIfNone();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/state_marks.h"
@@ -25,6 +26,9 @@ class MarkedListBox : public QListWidget {
   void SetMarkWords(StateMarks::Mark m, const QString& words);
 
   QListWidgetItem* AddRow(const std::string& text, StateMarks::Mark m);
+  // Rows appended at once, as AddRow would one by one: the views hear of
+  // them in one notice, not one per row.
+  void AddRows(const std::vector<std::pair<const std::string*, StateMarks::Mark>>& rows);
   // The row's text as CP932, with the bytes it was given.
   std::string RowText(int i) const;
   void SetRowText(int i, const std::string& text);
@@ -71,13 +75,18 @@ class MarkedListBox : public QListWidget {
  private:
   void UpdateGrid();
   void SelectCurrentIfNone();
+  // Rows start to end are new: the first rows a focused list gains take the focus' row.
+  void GainedRows(int start, int end);
   void Describe(QListWidgetItem* it, StateMarks::Mark m) const;
+  void SetRowData(QListWidgetItem* it, const std::string& text, StateMarks::Mark m) const;
   std::array<QString, StateMarks::kMarkCount> words_;
   int rowHeight_ = 16;
   int columns_ = 1;
   QColor fontColor_;
   // The widest row as last measured; -1 once a row, a mark or the font changed.
   mutable int widest_ = -1;
+  // Inside AddRows, until its rows have their data.
+  bool adding_ = false;
   // Rows laid out while hidden, without their width.
   mutable bool widthPending_ = false;
 };

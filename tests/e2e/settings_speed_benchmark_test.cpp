@@ -3,7 +3,8 @@
 //   e2e_tests --gtest_also_run_disabled_tests --gtest_filter='*SettingsSpeedBenchmark*'
 // MARVOLI_BENCH_FORUMS=300 runs one size; MARVOLI_BENCH_ALL=1 visits every
 // forum instead of the first 60 (a longer walk to profile); MARVOLI_BENCH_NO_SIGIO=1
-// starts the program without the settings watch's wake-up signal.
+// starts the program without the settings watch's wake-up signal. The second
+// benchmark times start-up alone, MARVOLI_BENCH_STARTS starts of each size.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -127,6 +128,62 @@ double ReplaceMs(const std::string& dir, const std::string& bytes) {
   return ms;
 }
 
+// The catalogue sizes to run: MARVOLI_BENCH_FORUMS, or three.
+std::vector<int> Sizes() {
+  if (const char* one = std::getenv("MARVOLI_BENCH_FORUMS")) return {std::atoi(one)};
+  return {10, 300, 3000};
+}
+
+// Starts the program with the pilot on its command line, as a member's
+// shortcut does, and connects; startUp is the time from the spawn until the
+// session's first request is answered with the member ID.
+void StartProgram(platform::DdeClient& client, pid_t& pid, double& startUp) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  std::string program = std::string(MARVOLI_BIN_DIR) + "/bin/marvoli";
+  std::vector<std::string> args = {program, "\"P\"", "-X", "-P-"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // A program started with SIGIO blocked asks the kernel at every read instead.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  if (std::getenv("MARVOLI_BENCH_NO_SIGIO")) {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGIO);
+    posix_spawnattr_setsigmask(&attr, &blocked);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  }
+  auto spawned = Clock::now();
+  const int spawnError = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  ASSERT_EQ(spawnError, 0);
+  std::string error;
+  bool connected = false;
+  for (int i = 0; i < 5000 && !connected; ++i) {
+    connected = client.Connect("marvoli", "オートログイン"_sj, &error);
+    if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(connected) << error;
+  // The session starts at the program's first activation: wait for the member ID.
+  for (int i = 0; i < 5000 && client.Request("DdeServerItem1").value_or("") != "ABC01234"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  startUp = MillisSince(spawned);
+}
+
+// Ends the session, then the program.
+void EndProgram(platform::DdeClient& client, pid_t pid) {
+  client.Poke("DdeServerItem1", "ErrorCode 0");
+  client.Close();
+  int status = 0;
+  for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) != pid; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (kill(pid, 0) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
 }  // namespace
 
 TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
@@ -136,9 +193,7 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
       "(10 due rooms) | \"LIB<n>AccessDate\" | \"MESRead<n>\" | \"GetClipSet\" (5 folders) | \"ForumIn\", nothing "
       "to write | \"MESRead<n>\", nothing to write |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-  std::vector<int> sizes = {10, 300, 3000};
-  if (const char* one = std::getenv("MARVOLI_BENCH_FORUMS")) sizes = {std::atoi(one)};
-  for (int forums : sizes) {
+  for (int forums : Sizes()) {
     testing_support::TempEnv env("2026-12-21T09:30:00", testing_support::kOneFolder);
     std::string dir = env.Root();
     ASSERT_TRUE(platform::ForceDirectories(dir + "/logs"));
@@ -146,40 +201,11 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
     std::string bytes = *platform::ReadFileBytes(dir + "/Marvoli.INI");
     double replace = ReplaceMs(dir, bytes);
 
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::string program = std::string(MARVOLI_BIN_DIR) + "/bin/marvoli";
-    std::vector<std::string> args = {program, "\"P\"", "-X", "-P-"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    // A program started with SIGIO blocked asks the kernel at every read instead.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    if (std::getenv("MARVOLI_BENCH_NO_SIGIO")) {
-      sigset_t blocked;
-      sigemptyset(&blocked);
-      sigaddset(&blocked, SIGIO);
-      posix_spawnattr_setsigmask(&attr, &blocked);
-      posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-    }
-    auto spawned = Clock::now();
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ), 0);
-    posix_spawnattr_destroy(&attr);
-
     // A clipping import written key by key took more than 10 s at 3,000 forums.
     platform::DdeClient client(300000);
-    std::string error;
-    bool connected = false;
-    for (int i = 0; i < 5000 && !connected; ++i) {
-      connected = client.Connect("marvoli", "オートログイン"_sj, &error);
-      if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(connected) << error;
-    // The session starts at the program's first activation: wait for the member ID.
-    for (int i = 0; i < 5000 && client.Request("DdeServerItem1").value_or("") != "ABC01234"; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    double startUp = MillisSince(spawned);
+    pid_t pid = 0;
+    double startUp = 0;
+    ASSERT_NO_FATAL_FAILURE(StartProgram(client, pid, startUp));
     ASSERT_EQ(Ask(client, "Ver_1.17"), "OK");
     ASSERT_EQ(Ask(client, "Password"), "pw");
     ASSERT_EQ(Ask(client, "Command"), "Forum");
@@ -221,14 +247,34 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
                 mesRead.Ms(), clip.Ms(), forumInAgain, mesReadAgain);
     std::fflush(stdout);
 
-    client.Poke("DdeServerItem1", "ErrorCode 0");
-    client.Close();
-    int status_code = 0;
-    for (int i = 0; i < 500 && waitpid(pid, &status_code, WNOHANG) != pid; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (kill(pid, 0) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
+    EndProgram(client, pid);
+  }
+}
+
+// Start-up alone, started several times over one file: the median, fastest
+// and slowest of MARVOLI_BENCH_STARTS starts (7 unless told).
+TEST(SettingsSpeedBenchmark, DISABLED_StartUpAsTheCatalogueGrows) {
+  const char* starts = std::getenv("MARVOLI_BENCH_STARTS");
+  const int runs = std::max(1, starts ? std::atoi(starts) : 7);
+  std::printf("| settings file | start-up, median of %d | fastest | slowest |\n|---|---|---|---|\n", runs);
+  for (int forums : Sizes()) {
+    testing_support::TempEnv env("2026-12-21T09:30:00", testing_support::kOneFolder);
+    std::string dir = env.Root();
+    ASSERT_TRUE(platform::ForceDirectories(dir + "/logs"));
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+      // Every start from the same file.
+      ASSERT_TRUE(platform::WriteLines(dir + "/Marvoli.INI", Settings(dir, forums)));
+      platform::DdeClient client(300000);
+      pid_t pid = 0;
+      double startUp = 0;
+      ASSERT_NO_FATAL_FAILURE(StartProgram(client, pid, startUp));
+      EndProgram(client, pid);
+      times.push_back(startUp);
     }
+    std::sort(times.begin(), times.end());
+    std::printf("| %d forums | %.1f ms | %.1f ms | %.1f ms |\n", forums, times[times.size() / 2], times.front(),
+                times.back());
+    std::fflush(stdout);
   }
 }

@@ -365,6 +365,17 @@ TEST_F(AccessibilityTest, TheFirstRowOfAFocusedListIsSelected) {
   list.clearSelection();
   list.AddRow("c", StateMarks::Unread);  // not its first row
   EXPECT_TRUE(list.SelectedRows().empty());
+  // Rows added at once likewise, the selected row already whole when it is selected.
+  list.clear();
+  std::string selected;
+  QObject::connect(&list, &QListWidget::currentRowChanged, &list, [&](int row) { selected = list.RowText(row); });
+  const std::string d = "d", e = "e";
+  list.AddRows({{&d, StateMarks::Unread}, {&e, StateMarks::Read}});
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{0});
+  EXPECT_EQ(selected, "d");
+  list.clearSelection();
+  list.AddRows({{&e, StateMarks::Read}});
+  EXPECT_TRUE(list.SelectedRows().empty());
 }
 
 // Names are whole and say what is there: a caption on two lines is one name,

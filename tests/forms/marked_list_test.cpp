@@ -52,6 +52,38 @@ TEST(MarkedListWidth, FollowsEveryChangeOfTheWidestRow) {
   }
 }
 
+// Rows added at once are the rows AddRow adds one by one: texts, the bytes
+// given, marks and what a screen reader is told, after the rows already there.
+TEST(MarkedListRows, RowsAddedAtOnceAreThoseAddedOneByOne) {
+  testing_support::EnsureApp();
+  // "~" and a code QString maps to the same character as another come back as given.
+  const std::vector<std::string> texts = {"first", "\x81\x60 wave", "\x87\x90 \x81\xE0 same", "", "last row"};
+  const std::vector<StateMarks::Mark> marks = {StateMarks::Read, StateMarks::Unread, StateMarks::None,
+                                               StateMarks::Read, StateMarks::Unread};
+  MarkedListBox one, many;
+  for (MarkedListBox* l : {&one, &many}) {
+    l->SetMarkWords(StateMarks::Read, QStringLiteral("read"));
+    l->SetMarkWords(StateMarks::Unread, QStringLiteral("unread"));
+    l->AddRow("there before", StateMarks::Unread);
+  }
+  std::vector<std::pair<const std::string*, StateMarks::Mark>> rows;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    one.AddRow(texts[i], marks[i]);
+    rows.push_back({&texts[i], marks[i]});
+  }
+  many.AddRows(rows);
+  ASSERT_EQ(many.count(), one.count());
+  for (int i = 0; i < one.count(); ++i) {
+    EXPECT_EQ(many.RowText(i), one.RowText(i)) << i;
+    EXPECT_EQ(many.RowMark(i), one.RowMark(i)) << i;
+    EXPECT_EQ(many.item(i)->text(), one.item(i)->text()) << i;
+    EXPECT_EQ(many.item(i)->data(Qt::AccessibleDescriptionRole), one.item(i)->data(Qt::AccessibleDescriptionRole))
+        << i;
+  }
+  EXPECT_EQ(many.RowText(2), texts[1]);
+  EXPECT_EQ(many.WidestRow(), one.WidestRow());
+}
+
 // A list filled while its page is not shown scrolls as far, once shown, as
 // one filled in sight.
 TEST(MarkedListWidth, ListFilledOnAHiddenPageScrollsToItsWidestRow) {

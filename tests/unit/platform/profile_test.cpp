@@ -814,6 +814,113 @@ TEST(Profile, SectionsNotLookedIntoKeepTheirLinesThroughAWrite) {
             (std::vector<std::optional<std::string>>{"[2]", std::nullopt, std::nullopt, "3"}));
 }
 
+// The first questions over many sections scan their lines instead of
+// indexing them: a scan finds what the index finds.
+TEST(Profile, AScanOfSectionsNotLookedIntoFindsWhatTheirIndexFinds) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  const std::vector<std::string> bodies = {
+      "  \tkind = a\r\n",
+      "kind=first\r\nKIND=second\r\n",
+      "=nameless\r\nx=1\r\n",
+      "; Kind=comment\r\nKind\r\n\r\nKind=real\r\n",
+      "表=dbcs\r\nｱ=kana\r\n"_sj,
+      "Akey=upper\r\n  aKEY=second\r\n",
+      "\tMid dle = spaced\r\nMid=\"quoted\"\r\n",
+      "",
+  };
+  std::string text;
+  std::vector<std::string> sections;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    sections.push_back("C" + std::to_string(i));
+    text += "[" + sections.back() + "]\r\n" + bodies[i];
+  }
+  Put(ini.Path(), text);
+  // An empty name is asked apart: a line's first byte tells nothing about it.
+  const std::vector<std::string> keys = {"KIND", "; Kind", "表"_sj, "ｱ"_sj, "akey", "Mid", " mid dle "};
+  const std::vector<std::string> nameless = {"", "x"};
+  // Both questions scan: each section is looked into at the checks after them.
+  const auto scanned = ini.ReadKeys(sections, keys);
+  const auto scannedNameless = ini.ReadKeys(sections, nameless);
+  auto check = [&](const std::vector<std::string>& asked, const std::vector<std::optional<std::string>>& values) {
+    ASSERT_EQ(values.size(), sections.size() * asked.size());
+    for (std::size_t i = 0; i < sections.size(); ++i)
+      for (std::size_t j = 0; j < asked.size(); ++j) {
+        std::optional<std::string> indexed;
+        if (ini.ValueExists(sections[i], asked[j])) indexed = ini.ReadString(sections[i], asked[j], "");
+        EXPECT_EQ(values[i * asked.size() + j], indexed) << sections[i] << "." << asked[j];
+      }
+  };
+  check(keys, scanned);
+  check(nameless, scannedNameless);
+  EXPECT_EQ(scannedNameless[2 * nameless.size()], "nameless");
+  EXPECT_EQ(scanned[0 * keys.size() + 0], "a");
+  EXPECT_EQ(scanned[4 * keys.size() + 2], "dbcs");
+  EXPECT_EQ(scanned[5 * keys.size() + 4], "upper");
+  EXPECT_EQ(scanned[6 * keys.size() + 6], "spaced");
+}
+
+// Lines are found eight bytes at a time: breaks at every place in a word,
+// each kind of line end, and bytes that differ from CR or LF by one bit.
+TEST(Profile, LinesOfEveryLengthAndLineEndAreReadAndWrittenBackAsTheyStand) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  const std::string fill = "a\x8A\x8D\x0B\x0C \x0E\x89\x8C\t=";
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  std::string text;
+  std::vector<std::string> lines, sections;
+  for (int i = 0; i < 120; ++i) {
+    std::string line;
+    if (i % 7 == 0) {
+      sections.push_back("S" + std::to_string(i));
+      line = "[" + sections.back() + "]";
+    } else {
+      line = "k" + std::to_string(i % 3) + "=" + fill.substr(0, (i * 5) % 11);
+      line.resize(std::min<std::size_t>(line.size(), i % 19));
+    }
+    lines.push_back(line);
+    text += line + ends[(i / 7 + i) % 3];
+  }
+  lines.push_back("end=1");
+  text += "end=1";
+  Put(ini.Path(), text);
+  const auto scanned = ini.ReadKeys(sections, {"k1", "k2"});
+  EXPECT_EQ(ini.ReadSections(), sections);
+  ini.WriteString("New", "k", "v");
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\r\n";
+  EXPECT_EQ(Contents(ini), expected + "\r\n[New]\r\nk=v\r\n");
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    for (std::size_t j = 0; j < 2; ++j) {
+      const std::string key = j ? "k2" : "k1";
+      std::optional<std::string> indexed;
+      if (ini.ValueExists(sections[i], key)) indexed = ini.ReadString(sections[i], key, "");
+      EXPECT_EQ(scanned[i * 2 + j], indexed) << sections[i] << "." << key;
+    }
+}
+
+// A list's keys, asked of its section all at once, are each folded alone.
+TEST(Profile, HundredsOfKeysAskedOfOneSectionAreEachFoundAsOneLookupFindsThem) {
+  testing_support::TempEnv env;
+  ProfileFile ini = platform::OpenSettings();
+  std::string text = "[List]\r\nCount=300\r\n";
+  std::vector<std::string> keys;
+  for (int i = 0; i < 300; ++i) {
+    // Every seventh missing, the others spelt in mixed case.
+    if (i % 7 != 3) text += (i % 2 ? "Item" : "ITEM") + std::to_string(i) + "=v" + std::to_string(i) + "\r\n";
+    keys.push_back("item" + std::to_string(i));
+  }
+  Put(ini.Path(), text);
+  const auto values = ini.ReadKeys({"List"}, keys);
+  ASSERT_EQ(values.size(), keys.size());
+  for (std::size_t j = 0; j < keys.size(); ++j) {
+    std::optional<std::string> one;
+    if (ini.ValueExists("List", keys[j])) one = ini.ReadString("List", keys[j], "");
+    EXPECT_EQ(values[j], one) << keys[j];
+    EXPECT_EQ(values[j].has_value(), j % 7 != 3) << keys[j];
+  }
+}
+
 TEST(Profile, ASettingsFileThatIsALinkIsWrittenAtItsTargetAndCheckedByItsChangeTime) {
   testing_support::TempEnv env;
   ASSERT_TRUE(platform::ForceDirectories(env.Root() + "/dots"));

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "platform/text.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
@@ -15,6 +19,29 @@ TEST(Text, Cp932RoundTripKeepsBackslashAndWindowsCodes) {
   EXPECT_EQ(platform::Cp932ToUtf8("\x82\xa0"), "\xe3\x81\x82");  // あ
   EXPECT_EQ("ソ"_sj, std::string("\x83\x5C"));  // trail byte 0x5C
   EXPECT_EQ("ソ"_sj.size(), 2u);
+}
+
+// Each thread converts with converters of its own, each conversion from the
+// initial state whatever the one before it ended on.
+TEST(Text, ConversionsAfterACutOneAndInSeveralThreadsAtOnce) {
+  const std::string text = "C:\\ログ①㈱髙ｱ"_sj;
+  const std::string utf8 = platform::Cp932ToUtf8(text);
+  EXPECT_EQ(platform::Cp932ToUtf8("\x82"), "?");  // a lead byte cut off at the end
+  EXPECT_EQ(platform::Cp932ToUtf8("\x82\xa0"), "\xe3\x81\x82");
+  EXPECT_EQ(platform::Utf8ToCp932("\xe3\x81"), "?");
+  EXPECT_EQ(platform::Utf8ToCp932(utf8), text);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      std::string out;
+      for (int i = 0; i < 2000; ++i) {
+        if (platform::Cp932ToUtf8(text) != utf8 || platform::Utf8ToCp932(utf8) != text) ++wrong;
+        if (platform::TryUtf8ToCp932("a\xF0\x9F\x98\x80", out)) ++wrong;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(Text, SafeCutNeverSplitsACharacter) {
