@@ -156,7 +156,7 @@ Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& use
   const std::vector<bool> repeated = Repeated(names);
   // The facts the main lists ask for too, so the answer kept for them serves here.
   const auto facts = engine::ReadServiceFacts(ini, names);
-  const auto logFiles = ini.ReadKeys(names, {"LogFile"});
+  auto logFile = [&](std::size_t i) { return facts[i * engine::kFactCount + engine::kFactLogFile].value_or(""); };
   std::vector<std::size_t> others;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
@@ -166,7 +166,7 @@ Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& use
         f[engine::kFactService].value_or("") == ClipPoolWord() && f[engine::kFactUser].value_or("") == user) {
       c.mine.push_back(name);
       mine.Add(name);
-      c.oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), logFiles[i].value_or(""));
+      c.oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), logFile(i));
     } else {
       c.kept.push_back(name);
       others.push_back(i);
@@ -179,7 +179,7 @@ Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& use
   const std::string logPrefix = ProposedClipLogFile(u, "");
   for (std::size_t i : others) {
     if (mayBeFolders(names[i])) c.takenSections.Add(names[i]);
-    const std::string log = logFiles[i].value_or("");
+    const std::string log = logFile(i);
     if (platform::EqualsIgnoreCase(std::string_view(log).substr(0, logPrefix.size()), logPrefix) || oldLogs.Has(log))
       c.logsInUse.Add(log);
   }

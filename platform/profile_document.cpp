@@ -291,15 +291,35 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
         a.used = ++asked_;
         return a.values;
       }
+  // A kept answer to the same keys over other sections (the catalogue after
+  // services came or went) lends the rows it has: they are up to date.
+  const Answer* lender = nullptr;
+  if (keep)
+    for (const Answer& a : answers_)
+      if (a.keys == keys && (!lender || a.used > lender->used)) lender = &a;
   std::vector<Folded> folded;
   folded.reserve(keys.size());
   for (const std::string& key : keys) folded.emplace_back(NameView(key));
   std::vector<std::optional<std::string>> values(sections.size() * keys.size());
   auto name = [this](std::uint32_t id) { return Name(id); };
   for (std::size_t i = 0; i < sections.size(); ++i) {
+    std::optional<std::string>* row = values.data() + i * keys.size();
+    if (lender) {
+      std::size_t from = lender->sections.size();
+      if (i < from && lender->sections[i] == sections[i]) {
+        from = i;
+      } else {
+        ForEachNamed(lender->rows, lender->sections, Folded(NameView(sections[i])),
+                     [&](std::uint32_t r) { from = std::min<std::size_t>(from, r); });
+      }
+      if (from < lender->sections.size()) {
+        const auto* lent = lender->values.data() + from * keys.size();
+        std::copy(lent, lent + keys.size(), row);
+        continue;
+      }
+    }
     Section* s = Find(sections[i]);
     if (!s) continue;
-    std::optional<std::string>* row = values.data() + i * keys.size();
     if (!s->parsed && s->scans < kScansBeforeParse && keys.size() <= kScannedKeys) {
       // Each key's first line, as the index would find it.
       ++s->scans;
@@ -462,7 +482,48 @@ bool Doc::Erase(std::string_view section) {
     if (e.second != NameTable::kEmpty) e.second = moved[e.second];
   erased_ = true;
   moved_.clear();
-  answers_.clear();
+  // Kept answers stay true with the section's rows emptied: the next question
+  // over the catalogue needs no look at the sections that stayed.
+  for (Answer& a : answers_)
+    ForEachNamed(a.rows, a.sections, q, [&](std::uint32_t row) {
+      std::fill_n(a.values.begin() + static_cast<long>(std::size_t{row} * a.keys.size()), a.keys.size(), std::nullopt);
+    });
+  return true;
+}
+
+bool Doc::Rewrite(const std::string& section, const std::vector<std::pair<std::string, std::string>>& lines) {
+  const bool erased = Erase(section);
+  if (lines.empty()) return erased;
+  if (!TrimView(LastLine()).empty()) AppendLine(NewLine(""));
+  AppendSection(NewLine("[" + section + "]"));
+  Section& s = sections_.back();
+  auto name = [this](std::uint32_t id) { return Name(id); };
+  std::string text;
+  for (const auto& [key, stored] : lines) {
+    const Folded f(NameView(key));
+    if (const std::uint32_t* at = TableFind(s.keys, f, name)) {
+      // A key given twice: the later value, under the first spelling.
+      const std::string_view t = Line(*at);
+      text = Trim(t.substr(0, t.find('='))) + "=" + stored;
+      if (text != t) SetLine(s, *at, text);
+      continue;
+    }
+    text = key;
+    text += '=';
+    text += stored;
+    const std::uint32_t id = NewLine(text);
+    s.body.push_back(id);
+    TableAdd(s.keys, f, id, name);
+  }
+  // Kept answers that ask about the section take its new lines.
+  const Folded q(NameView(section));
+  for (Answer& a : answers_)
+    ForEachNamed(a.rows, a.sections, q, [&](std::uint32_t row) {
+      for (std::size_t j = 0; j < a.keys.size(); ++j) {
+        const std::uint32_t* id = TableFind(s.keys, Folded(NameView(a.keys[j])), name);
+        a.values[std::size_t{row} * a.keys.size() + j] = id ? std::optional<std::string>(ValueOf(Line(*id))) : std::nullopt;
+      }
+    });
   return true;
 }
 
