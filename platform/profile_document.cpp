@@ -497,12 +497,17 @@ bool Doc::Rewrite(const std::string& section, const std::vector<std::pair<std::s
   if (!TrimView(LastLine()).empty()) AppendLine(NewLine(""));
   AppendSection(NewLine("[" + section + "]"));
   Section& s = sections_.back();
+  TableReserve(s.keys, lines.size());
   auto name = [this](std::uint32_t id) { return Name(id); };
   std::string text;
+  // While no name comes twice, line k of the section is lines[k].
+  const auto first = static_cast<std::uint32_t>(recs_.size());
+  bool twice = false;
   for (const auto& [key, stored] : lines) {
     const Folded f(NameView(key));
     if (const std::uint32_t* at = TableFind(s.keys, f, name)) {
       // A key given twice: the later value, under the first spelling.
+      twice = true;
       const std::string_view t = Line(*at);
       text = Trim(t.substr(0, t.find('='))) + "=" + stored;
       if (text != t) SetLine(s, *at, text);
@@ -515,13 +520,23 @@ bool Doc::Rewrite(const std::string& section, const std::vector<std::pair<std::s
     s.body.push_back(id);
     TableAdd(s.keys, f, id, name);
   }
-  // Kept answers that ask about the section take its new lines.
+  // Kept answers that ask about the section take its new lines. A list asked
+  // in the order written is matched line by line.
   const Folded q(NameView(section));
   for (Answer& a : answers_)
     ForEachNamed(a.rows, a.sections, q, [&](std::uint32_t row) {
+      std::size_t next = 0;
       for (std::size_t j = 0; j < a.keys.size(); ++j) {
-        const std::uint32_t* id = TableFind(s.keys, Folded(NameView(a.keys[j])), name);
-        a.values[std::size_t{row} * a.keys.size() + j] = id ? std::optional<std::string>(ValueOf(Line(*id))) : std::nullopt;
+        const std::uint32_t* id = nullptr;
+        if (!twice && next < lines.size() && lines[next].first == a.keys[j]) id = &s.body[next];
+        else id = TableFind(s.keys, Folded(NameView(a.keys[j])), name);
+        auto& cell = a.values[std::size_t{row} * a.keys.size() + j];
+        if (!id) {
+          cell.reset();
+          continue;
+        }
+        if (!twice) next = *id - first + 1;
+        cell = ValueOf(Line(*id));
       }
     });
   return true;
@@ -652,8 +667,11 @@ const std::vector<std::string_view>& Doc::Pieces() {
     lines_.clear();
     std::size_t size = preambleEnd_;
     for (const Piece& p : pieces_) size += p.to - p.from;
+    // Records of erased sections are dropped once they take more room than
+    // the file: a list rewritten whole at every change (the catalogue) does
+    // not join the file anew each few times.
     rebuild = pieces_.size() > std::max(kMinPieces, size / kBytesPerPiece) || text_.size() + copied_.size() > 2 * size + kSlack ||
-              erasedRecs_ > recs_.size() / 2;
+              (erasedRecs_ > recs_.size() / 2 && erasedRecs_ * sizeof(Rec) > size + kSlack);
   }
   if (rebuild) Rebuild();
   out_.clear();
