@@ -255,10 +255,10 @@ namespace {
 bool HasLineBreak(const std::string& s) { return s.find('\r') != std::string::npos || s.find('\n') != std::string::npos; }
 // What could not be read back as written is refused rather than stored damaged.
 bool WritableSection(const std::string& sec) {
-  return !sec.empty() && sec.find(']') == std::string::npos && !HasLineBreak(sec) && Trim(sec) == sec;
+  return !sec.empty() && sec.find(']') == std::string::npos && !HasLineBreak(sec) && TrimView(sec) == sec;
 }
 bool WritableKey(const std::string& k) {
-  return !k.empty() && k.find('=') == std::string::npos && !HasLineBreak(k) && Trim(k) == k && k[0] != '[' &&
+  return !k.empty() && k.find('=') == std::string::npos && !HasLineBreak(k) && TrimView(k) == k && k[0] != '[' &&
          k[0] != ';';
 }
 }  // namespace

@@ -363,9 +363,9 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
   a.keys = keys;
   a.rows = IndexOfNames(sections);
   a.columns = IndexOfNames(keys);
-  a.values = values;
+  a.values = std::move(values);
   a.used = ++asked_;
-  return values;
+  return a.values;
 }
 
 void Doc::Wrote(std::string_view section, std::string_view key, std::uint32_t id) {
@@ -498,6 +498,8 @@ bool Doc::Rewrite(const std::string& section, const std::vector<std::pair<std::s
   AppendSection(NewLine("[" + section + "]"));
   Section& s = sections_.back();
   TableReserve(s.keys, lines.size());
+  // Room to grow, as adding them one by one would leave.
+  if (recs_.capacity() < recs_.size() + lines.size()) recs_.reserve(2 * (recs_.size() + lines.size()));
   auto name = [this](std::uint32_t id) { return Name(id); };
   std::string text;
   // While no name comes twice, line k of the section is lines[k].
