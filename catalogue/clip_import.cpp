@@ -128,12 +128,13 @@ std::vector<bool> Repeated(const std::vector<std::string>& names) {
 
 // "クリップ_" + folder, or the first "(2)", "(3)", ... of it that no other section
 // holds; "" when the folder name cannot name a section.
-std::string FreeServiceName(const std::string& folder, const CaselessNames& taken) {
+template <typename Taken>
+std::string FreeServiceName(const std::string& folder, Taken taken) {
   const std::string base = "クリップ_"_sj + folder;
   for (int n = 1;; ++n) {
     const std::string name = n == 1 ? base : base + "(" + platform::IntToStr(n) + ")";
     if (!engine::IsUsableSectionName(name)) return std::string();
-    if (!taken.Has(name)) return name;
+    if (!taken(name)) return name;
   }
 }
 
@@ -141,9 +142,10 @@ std::string FreeServiceName(const std::string& folder, const CaselessNames& take
 struct Catalogue {
   std::vector<std::string> mine, kept;                       // kept: every other entry, once
   std::vector<std::pair<std::string, std::string>> oldLogs;  // the member's: online folder name, log name
-  // Sections (listed or not) that are not the member's to write into; only
-  // names a folder's service could take ("クリップ_...") are kept.
+  // Listed services that are not the member's to write into; only names a
+  // folder's service could take ("クリップ_...") are kept.
   CaselessNames takenSections;
+  CaselessNames mineNames;
   // Log names of every other entry that the member's folders could meet: their
   // old ones and those of "U<u>CLIP...".
   CaselessNames logsInUse;
@@ -151,12 +153,12 @@ struct Catalogue {
 
 Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& user, int u) {
   Catalogue c;
-  CaselessNames mine;
+  CaselessNames& mine = c.mineNames;
   const std::vector<std::string> names = engine::AllServices(ini);
   const std::vector<bool> repeated = Repeated(names);
   // The facts the main lists ask for too, so the answer kept for them serves here.
   const auto facts = engine::ReadServiceFacts(ini, names);
-  const auto logFiles = ini.ReadKeys(names, {"LogFile"});
+  auto logFile = [&](std::size_t i) { return facts[i * engine::kFactCount + engine::kFactLogFile].value_or(""); };
   std::vector<std::size_t> others;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
@@ -166,7 +168,7 @@ Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& use
         f[engine::kFactService].value_or("") == ClipPoolWord() && f[engine::kFactUser].value_or("") == user) {
       c.mine.push_back(name);
       mine.Add(name);
-      c.oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), logFiles[i].value_or(""));
+      c.oldLogs.emplace_back(ini.ReadString(name, "NIFTYFolderName", ""), logFile(i));
     } else {
       c.kept.push_back(name);
       others.push_back(i);
@@ -179,12 +181,10 @@ Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& use
   const std::string logPrefix = ProposedClipLogFile(u, "");
   for (std::size_t i : others) {
     if (mayBeFolders(names[i])) c.takenSections.Add(names[i]);
-    const std::string log = logFiles[i].value_or("");
+    const std::string log = logFile(i);
     if (platform::EqualsIgnoreCase(std::string_view(log).substr(0, logPrefix.size()), logPrefix) || oldLogs.Has(log))
       c.logsInUse.Add(log);
   }
-  for (const std::string& section : ini.ReadSections())
-    if (mayBeFolders(section) && !mine.Has(section)) c.takenSections.Add(section);
   return c;
 }
 
@@ -273,7 +273,10 @@ ClipImportResult ImportClipLog(const std::string& user) {
   Catalogue c = ReadCatalogue(ini, user, u);
   std::vector<std::string> sections;
   for (const ClipFolder& f : folders) {
-    std::string svc = FreeServiceName(f.name, c.takenSections);
+    // Unlisted sections are taken too, unless they are the member's.
+    std::string svc = FreeServiceName(f.name, [&](const std::string& name) {
+      return c.takenSections.Has(name) || (ini.SectionExists(name) && !c.mineNames.Has(name));
+    });
     if (svc.empty()) return {false, CannotImport("フォルダ名 ["_sj + f.name + "] はサービス名に使えません"_sj)};
     c.takenSections.Add(svc);
     sections.push_back(svc);

@@ -16,7 +16,7 @@ std::vector<std::string> AllServices(const platform::ProfileFile& ini) { return 
 
 std::vector<std::optional<std::string>> ReadServiceFacts(const platform::ProfileFile& ini,
                                                          const std::vector<std::string>& names) {
-  return ini.ReadKeys(names, {"Kind", "AlreadyRead", "Service", "User"});
+  return ini.ReadKeys(names, {"Kind", "AlreadyRead", "Service", "User", "LogFile"});
 }
 
 std::vector<std::string> ServicesOfKind(const platform::ProfileFile& ini, const std::string& kind) {

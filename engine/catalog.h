@@ -19,11 +19,11 @@ const std::string& ClippingServiceWord();  // "クリッピングサービス"
 
 // Every service name of [NIFObject], in display order.
 std::vector<std::string> AllServices(const platform::ProfileFile& ini);
-// Of each named service, its Kind, AlreadyRead, Service and User (element
-// i * kFactCount + the fact, nullopt when missing). The main lists and the
-// session's clipping folders ask this same question, so that the settings file
-// answers the second from the first.
-enum ServiceFact { kFactKind, kFactAlreadyRead, kFactService, kFactUser, kFactCount };
+// Of each named service, its Kind, AlreadyRead, Service, User and LogFile
+// (element i * kFactCount + the fact, nullopt when missing). The main lists,
+// the session's clipping folders and the clipping import ask this same
+// question, so that the settings file answers the later ones from the first.
+enum ServiceFact { kFactKind, kFactAlreadyRead, kFactService, kFactUser, kFactLogFile, kFactCount };
 std::vector<std::optional<std::string>> ReadServiceFacts(const platform::ProfileFile& ini,
                                                          const std::vector<std::string>& names);
 // The services whose Kind equals kind exactly, in display order.

@@ -34,7 +34,7 @@ void FillClipFolderTable(PilotSession& s, const platform::ProfileFile& ini) {
     if (f[kFactService].value_or("") != kClip || f[kFactUser].value_or("") != s.SessionUser) continue;
     long long k = ini.ReadInteger(name, "NIFTYFolder", 0);
     if (k < 0 || k >= static_cast<long long>(s.ClipFolderTable.size())) continue;
-    s.ClipFolderTable[k] = ClipFolder{ini.ReadString(name, "NIFTYFolderName", ""), ini.ReadString(name, "LogFile", "")};
+    s.ClipFolderTable[k] = ClipFolder{ini.ReadString(name, "NIFTYFolderName", ""), f[kFactLogFile].value_or("")};
   }
 }
 

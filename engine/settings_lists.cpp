@@ -69,11 +69,12 @@ void SwapListItems(platform::ProfileFile& ini, const std::string& section, int a
 }
 
 void RewriteList(platform::ProfileFile& ini, const std::string& section, const std::vector<std::string>& items) {
-  platform::ProfileFile::Update update(ini);
-  ini.EraseSection(section);
-  ini.WriteInteger(section, "Count", static_cast<long long>(items.size()));
-  for (size_t i = 0; i < items.size(); ++i) ini.WriteString(section, IntToStr(static_cast<long long>(i)), items[i]);
-  update.Commit();
+  std::vector<std::pair<std::string, std::string>> keys;
+  keys.reserve(items.size() + 1);
+  keys.emplace_back("Count", IntToStr(static_cast<long long>(items.size())));
+  const std::vector<std::string>& names = ListKeys("", static_cast<long long>(items.size()));
+  for (size_t i = 0; i < items.size(); ++i) keys.emplace_back(names[i], items[i]);
+  ini.WriteSection(section, keys);
 }
 
 void RenameSection(platform::ProfileFile& ini, const std::string& from, const std::string& to) {

@@ -263,14 +263,22 @@ void ProfileFile::Store() {
   }
 }
 
+namespace {
+bool HasLineBreak(const std::string& s) { return s.find('\r') != std::string::npos || s.find('\n') != std::string::npos; }
+// What could not be read back as written is refused rather than stored damaged.
+bool WritableSection(const std::string& sec) {
+  return !sec.empty() && sec.find(']') == std::string::npos && !HasLineBreak(sec) && TrimView(sec) == sec;
+}
+bool WritableKey(const std::string& k) {
+  return !k.empty() && k.find('=') == std::string::npos && !HasLineBreak(k) && TrimView(k) == k && k[0] != '[' &&
+         k[0] != ';';
+}
+}  // namespace
+
 void ProfileFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   std::string sec = CutName(section);
   std::string k = CutName(key);
-  auto bad = [](const std::string& s) { return s.find('\r') != std::string::npos || s.find('\n') != std::string::npos; };
-  // What could not be read back as written is refused rather than stored damaged.
-  if (sec.empty() || sec.find(']') != std::string::npos || bad(sec) || Trim(sec) != sec) Fail();
-  if (k.empty() || k.find('=') != std::string::npos || bad(k) || Trim(k) != k || k[0] == '[' || k[0] == ';') Fail();
-  if (bad(value)) Fail();
+  if (!WritableSection(sec) || !WritableKey(k) || HasLineBreak(value)) Fail();
   std::string stored = StoredValue(value);
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
@@ -279,7 +287,7 @@ void ProfileFile::WriteString(const std::string& section, const std::string& key
   if (!ApplyWrite(shared_->doc, sec, k, stored)) return;
   if (shared_->journal.size() >= kJournalMax) shared_->Restart();
   shared_->journal.emplace_back(sec, k);
-  if (shared_->holds > 0) shared_->pending.push_back({false, sec, k, stored});
+  if (shared_->holds > 0) shared_->pending.push_back({false, sec, k, stored, {}});
   Store();
 }
 
@@ -293,13 +301,33 @@ void ProfileFile::WriteBool(const std::string& section, const std::string& key, 
 
 void ProfileFile::EraseSection(const std::string& section) {
   std::string sec = CutName(section);
-  if (sec.find('\r') != std::string::npos || sec.find('\n') != std::string::npos) Fail();
+  if (HasLineBreak(sec)) Fail();
   std::lock_guard<std::mutex> lock(CacheMutex());
   Refresh();
   if (shared_->unreadable) Fail();
   if (!shared_->doc.Erase(sec)) return;
   shared_->Restart();
-  if (shared_->holds > 0) shared_->pending.push_back({true, sec, "", ""});
+  if (shared_->holds > 0) shared_->pending.push_back({true, sec, "", "", {}});
+  Store();
+}
+
+void ProfileFile::WriteSection(const std::string& section,
+                               const std::vector<std::pair<std::string, std::string>>& keys) {
+  std::string sec = CutName(section);
+  if (HasLineBreak(sec) || (!keys.empty() && !WritableSection(sec))) Fail();
+  std::vector<std::pair<std::string, std::string>> lines;
+  lines.reserve(keys.size());
+  for (const auto& [key, value] : keys) {
+    std::string k = CutName(key);
+    if (!WritableKey(k) || HasLineBreak(value)) Fail();
+    lines.emplace_back(std::move(k), StoredValue(value));
+  }
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  Refresh();
+  if (shared_->unreadable) Fail();
+  if (!shared_->doc.Rewrite(sec, lines)) return;
+  shared_->Restart();
+  if (shared_->holds > 0) shared_->pending.push_back({true, sec, "", "", std::move(lines)});
   Store();
 }
 

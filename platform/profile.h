@@ -41,6 +41,11 @@ class ProfileFile {
   void WriteInteger(const std::string& section, const std::string& key, long long value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
   void EraseSection(const std::string& section);
+  // The section erased, then written anew with these keys and values in
+  // order, as EraseSection and then WriteString of each would leave the file,
+  // in one replace; a name or value that WriteString refuses changes nothing.
+  // Readers of WritesSince see it as an erase.
+  void WriteSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& keys);
 
   const std::string& Path() const { return path_; }
 

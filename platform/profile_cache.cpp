@@ -88,7 +88,7 @@ using namespace profile_detail;
 
 void ProfileFile::Shared::Replay() {
   for (const Pending& p : pending) {
-    if (p.erase) doc.Erase(p.section);
+    if (p.erase) doc.Rewrite(p.section, p.lines);
     else ApplyWrite(doc, p.section, p.key, p.stored);
   }
 }

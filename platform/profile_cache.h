@@ -48,10 +48,12 @@ struct ProfileFile::Shared {
   std::vector<std::pair<std::string, std::string>> journal;
   // A new epoch: what the journal held no longer tells what changed.
   void Restart();
-  // Writes held back by an Update, made again on a new text of the file.
+  // Writes held back by an Update, made again on a new text of the file: an
+  // erase with lines is a section written anew.
   struct Pending {
     bool erase = false;
     std::string section, key, stored;
+    std::vector<std::pair<std::string, std::string>> lines;
   };
   std::vector<Pending> pending;
   int holds = 0;

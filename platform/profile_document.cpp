@@ -312,6 +312,12 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
   // The keys folded once, when a few: each takes 144 bytes, and a list's
   // thousands are asked of one section, so those are folded one at a time.
   const bool foldOnce = keys.size() <= kFoldedAtOnce;
+  // A kept answer to the same keys over other sections (the catalogue after
+  // services came or went) lends the rows it has: they are up to date.
+  const Answer* lender = nullptr;
+  if (keep)
+    for (const Answer& a : answers_)
+      if (a.keys == keys && (!lender || a.used > lender->used)) lender = &a;
   std::vector<Folded> folded;
   if (foldOnce) {
     folded.reserve(keys.size());
@@ -328,9 +334,23 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
   std::vector<std::optional<std::string>> values(sections.size() * keys.size());
   auto name = [this](std::uint32_t id) { return Name(id); };
   for (std::size_t i = 0; i < sections.size(); ++i) {
+    std::optional<std::string>* row = values.data() + i * keys.size();
+    if (lender) {
+      std::size_t from = lender->sections.size();
+      if (i < from && lender->sections[i] == sections[i]) {
+        from = i;
+      } else {
+        ForEachNamed(lender->rows, lender->sections, Folded(NameView(sections[i])),
+                     [&](std::uint32_t r) { from = std::min<std::size_t>(from, r); });
+      }
+      if (from < lender->sections.size()) {
+        const auto* lent = lender->values.data() + from * keys.size();
+        std::copy(lent, lent + keys.size(), row);
+        continue;
+      }
+    }
     Section* s = Find(sections[i]);
     if (!s) continue;
-    std::optional<std::string>* row = values.data() + i * keys.size();
     if (!s->parsed && s->scans < kScansBeforeParse && keys.size() <= kScannedKeys) {
       // Each key's first line, as the index would find it.
       ++s->scans;
@@ -385,9 +405,9 @@ std::vector<std::optional<std::string>> Doc::Values(const std::vector<std::strin
   a.keys = keys;
   a.rows = IndexOfNames(sections);
   a.columns = IndexOfNames(keys);
-  a.values = values;
+  a.values = std::move(values);
   a.used = ++asked_;
-  return values;
+  return a.values;
 }
 
 void Doc::Wrote(std::string_view section, std::string_view key, std::uint32_t id) {
@@ -504,7 +524,65 @@ bool Doc::Erase(std::string_view section) {
     if (e.second != NameTable::kEmpty) e.second = moved[e.second];
   erased_ = true;
   moved_.clear();
-  answers_.clear();
+  // Kept answers stay true with the section's rows emptied: the next question
+  // over the catalogue needs no look at the sections that stayed.
+  for (Answer& a : answers_)
+    ForEachNamed(a.rows, a.sections, q, [&](std::uint32_t row) {
+      std::fill_n(a.values.begin() + static_cast<long>(std::size_t{row} * a.keys.size()), a.keys.size(), std::nullopt);
+    });
+  return true;
+}
+
+bool Doc::Rewrite(const std::string& section, const std::vector<std::pair<std::string, std::string>>& lines) {
+  const bool erased = Erase(section);
+  if (lines.empty()) return erased;
+  if (!TrimView(LastLine()).empty()) AppendLine(NewLine(""));
+  AppendSection(NewLine("[" + section + "]"));
+  Section& s = sections_.back();
+  TableReserve(s.keys, lines.size());
+  // Room to grow, as adding them one by one would leave.
+  if (recs_.capacity() < recs_.size() + lines.size()) recs_.reserve(2 * (recs_.size() + lines.size()));
+  auto name = [this](std::uint32_t id) { return Name(id); };
+  std::string text;
+  // While no name comes twice, line k of the section is lines[k].
+  const auto first = static_cast<std::uint32_t>(recs_.size());
+  bool twice = false;
+  for (const auto& [key, stored] : lines) {
+    const Folded f(NameView(key));
+    if (const std::uint32_t* at = TableFind(s.keys, f, name)) {
+      // A key given twice: the later value, under the first spelling.
+      twice = true;
+      const std::string_view t = Line(*at);
+      text = Trim(t.substr(0, t.find('='))) + "=" + stored;
+      if (text != t) SetLine(s, *at, text);
+      continue;
+    }
+    text = key;
+    text += '=';
+    text += stored;
+    const std::uint32_t id = NewLine(text);
+    s.body.push_back(id);
+    TableAdd(s.keys, f, id, name);
+  }
+  // Kept answers that ask about the section take its new lines. A list asked
+  // in the order written is matched line by line.
+  const Folded q(NameView(section));
+  for (Answer& a : answers_)
+    ForEachNamed(a.rows, a.sections, q, [&](std::uint32_t row) {
+      std::size_t next = 0;
+      for (std::size_t j = 0; j < a.keys.size(); ++j) {
+        const std::uint32_t* id = nullptr;
+        if (!twice && next < lines.size() && lines[next].first == a.keys[j]) id = &s.body[next];
+        else id = TableFind(s.keys, Folded(NameView(a.keys[j])), name);
+        auto& cell = a.values[std::size_t{row} * a.keys.size() + j];
+        if (!id) {
+          cell.reset();
+          continue;
+        }
+        if (!twice) next = *id - first + 1;
+        cell = ValueOf(Line(*id));
+      }
+    });
   return true;
 }
 
@@ -633,8 +711,11 @@ const std::vector<std::string_view>& Doc::Pieces() {
     lines_.clear();
     std::size_t size = preambleEnd_;
     for (const Piece& p : pieces_) size += p.to - p.from;
+    // Records of erased sections are dropped once they take more room than
+    // the file: a list rewritten whole at every change (the catalogue) does
+    // not join the file anew each few times.
     rebuild = pieces_.size() > std::max(kMinPieces, size / kBytesPerPiece) || text_.size() + copied_.size() > 2 * size + kSlack ||
-              erasedRecs_ > recs_.size() / 2;
+              (erasedRecs_ > recs_.size() / 2 && erasedRecs_ * sizeof(Rec) > size + kSlack);
   }
   if (rebuild) Rebuild();
   out_.clear();

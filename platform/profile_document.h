@@ -130,6 +130,10 @@ class Doc {
 
   // Every section of the name; false when there was none.
   bool Erase(std::string_view section);
+  // Every section of the name erased, then one written after all others with
+  // these lines (key, stored value) in order, as Erase and then ApplyWrite of
+  // each would leave it; false when nothing changed.
+  bool Rewrite(const std::string& section, const std::vector<std::pair<std::string, std::string>>& lines);
 
   // The file's new text, in pieces in file order (adjacent ones joined).
   // Valid until the next change.

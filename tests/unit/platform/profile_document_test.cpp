@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/profile_document.h"
@@ -198,6 +200,115 @@ TEST(ProfileDocument, EditSequencesWriteWhatTheSimpleJoinWrites) {
     }
     ExpectSameValues(ref, ini, "end");
   }
+}
+
+// A section written whole leaves the bytes an erase and its keys written one
+// by one leave, in an Update or not and with another program's change
+// replayed; questions over the catalogue asked again after erases and whole
+// writes, over the same sections or others, answer what the file holds.
+TEST(ProfileDocument, WholeSectionWritesAndKeptAnswersMatchTheSimpleJoin) {
+  for (unsigned seed : {4u, 5u}) {
+    SCOPED_TRACE(seed);
+    testing_support::TempEnv env;
+    std::mt19937 rng(seed);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    Reference ref;
+    std::vector<std::string> names;
+    for (int i = 0; i < 80; ++i) names.push_back("S" + std::to_string(i));
+    for (int i = 0; i < 70; ++i) {
+      Reference::Sec s{"[" + names[i] + "]", {}};
+      for (int k = 0; k < 4; ++k)
+        if (pick(3) != 0) s.lines.push_back("k" + std::to_string(k) + "=" + std::to_string(pick(100)));
+      ref.secs.push_back(std::move(s));
+    }
+    ProfileFile ini(env.Windows() + "T.INI");
+    ASSERT_TRUE(platform::WriteFileAtomic(ini.Path(), ref.Text()));
+    const std::vector<std::string> keys = {"k0", "K1", "k2", "k3", "new"};
+    auto question = [&](std::size_t shift) {
+      std::vector<std::string> q;
+      for (std::size_t i = 0; i < 70; ++i) q.push_back(i % 9 == 4 ? Upper(names[(i + shift) % 80]) : names[(i + shift) % 80]);
+      return q;
+    };
+    auto ask = [&](const std::vector<std::string>& q, const std::string& at) {
+      const auto got = ini.ReadKeys(q, keys);
+      for (std::size_t i = 0; i < q.size(); ++i)
+        for (std::size_t j = 0; j < keys.size(); ++j)
+          ASSERT_EQ(got[i * keys.size() + j], ref.Read(q[i], keys[j])) << at << " " << q[i] << "." << keys[j];
+    };
+    // Each change made to the file, and made the same way to a reference.
+    std::vector<std::function<void(Reference&)>> held;
+    auto edit = [&](bool toReference) {
+      const std::string sec = names[pick(names.size())];
+      const std::size_t kind = pick(4);
+      std::function<void(Reference&)> same;
+      if (kind == 0) {
+        ini.EraseSection(sec);
+        same = [sec](Reference& r) { r.Erase(sec); };
+      } else if (kind == 1) {
+        // Some names twice, in another case: the later value under the first spelling.
+        static const char* const pool[] = {"k0", "K0", "k1", "k2", "k3", "new", "Count"};
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (std::size_t n = pick(6); n > 0; --n) lines.emplace_back(pool[pick(7)], std::to_string(pick(1000)));
+        ini.WriteSection(sec, lines);
+        same = [sec, lines](Reference& r) {
+          r.Erase(sec);
+          for (const auto& [k, v] : lines) r.Write(sec, k, v);
+        };
+      } else {
+        const std::string key = keys[pick(keys.size())], value = std::to_string(pick(1000));
+        ini.WriteString(sec, key, value);
+        same = [sec, key, value](Reference& r) { r.Write(sec, key, value); };
+      }
+      if (!toReference) return;
+      same(ref);
+      held.push_back(same);
+    };
+    for (int step = 0; step < 200; ++step) {
+      const std::string at = "step " + std::to_string(step);
+      const std::size_t what = pick(12);
+      if (what == 0) {
+        Reference changed = ref;
+        changed.Write(names[pick(names.size())], "outside", std::to_string(step));
+        ASSERT_TRUE(platform::WriteFileAtomic(ini.Path(), changed.Text()));
+        ref = changed;
+        edit(true);
+      } else if (what <= 3) {
+        const bool commit = what != 1;
+        const Reference before = ref;
+        held.clear();
+        ProfileFile::Update update(ini);
+        for (int n = 0, count = 2 + static_cast<int>(pick(4)); n < count; ++n) edit(commit);
+        if (what == 3) {
+          // Another program's change meanwhile: the held writes are made again on it.
+          ref = before;
+          ref.Write(names[pick(names.size())], "outside", std::to_string(step));
+          ASSERT_TRUE(platform::WriteFileAtomic(ini.Path(), ref.Text()));
+          for (const auto& same : held) same(ref);
+        }
+        if (commit) {
+          ask(question(0), at + " held");
+          update.Commit();
+        }
+      } else {
+        edit(true);
+      }
+      ASSERT_EQ(Contents(ini), ref.Text()) << at;
+      // Asked twice, a question is kept and then brought up to date by each change.
+      ask(question(0), at);
+      ask(question(0), at + " again");
+      ask(question(step % 11), at + " shifted");
+    }
+  }
+  testing_support::TempEnv env;
+  ProfileFile ini(env.Windows() + "T.INI");
+  ASSERT_TRUE(platform::WriteFileAtomic(ini.Path(), "[A]\r\na=1\r\n[B]\r\nb=1\r\n"));
+  // A name WriteString refuses: nothing is erased or written.
+  EXPECT_THROW(ini.WriteSection("A", {{"x", "1"}, {"y=z", "2"}}), platform::WriteError);
+  EXPECT_THROW(ini.WriteSection("A", {{"x", "1\n"}}), platform::WriteError);
+  EXPECT_EQ(Contents(ini), "[A]\r\na=1\r\n[B]\r\nb=1\r\n");
+  EXPECT_EQ(ini.ReadString("A", "a", ""), "1");
+  ini.WriteSection("a", {});
+  EXPECT_EQ(Contents(ini), "[B]\r\nb=1\r\n");
 }
 
 TEST(ProfileDocument, ASectionChangedThenErasedInOneReplaceIsGoneAndItsNameAddedAgainGoesLast) {
