@@ -223,7 +223,9 @@ TEST(SettingsSpeedBenchmark, DISABLED_RoundTripsAsTheCatalogueGrows) {
       ASSERT_EQ(forumIn.Ask(client, "ForumIn"), "M1,2,3,4,5,6,7,8,9,10L1,2,3,4,5,6");
       for (int l = 1; l <= 3; ++l) libDate.Ask(client, "LIB" + std::to_string(l) + "AccessDate");
       for (int r = 1; r <= 3; ++r) mesRead.Ask(client, "MESRead" + std::to_string(r));
-      if (f + 1 < forums) ASSERT_EQ(walk.Ask(client, "Command"), "Forum");
+      if (f + 1 < forums) {
+        ASSERT_EQ(walk.Ask(client, "Command"), "Forum");
+      }
     }
 
     // The same requests again on the same day: nothing to write, so what is
