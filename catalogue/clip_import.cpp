@@ -1,7 +1,6 @@
 #include "catalogue/clip_import.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string_view>
 #include <unordered_set>
 
@@ -96,36 +95,6 @@ class CaselessNames {
   std::unordered_set<std::string> keys_;
 };
 
-// Which names repeat an earlier one, compared as CaselessNames compares them:
-// by a hash of the folded name first, so a catalogue without repeats costs no
-// comparison of names.
-std::vector<bool> Repeated(const std::vector<std::string>& names) {
-  std::vector<std::pair<std::uint64_t, std::size_t>> byHash;
-  byHash.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string& s = names[i];
-    std::uint64_t h = 1469598103934665603ULL;
-    auto mix = [&h](char b) { h = (h ^ static_cast<unsigned char>(b)) * 1099511628211ULL; };
-    for (std::size_t k = 0; k < s.size(); ++k) {
-      if (platform::IsLeadByte(s[k]) && k + 1 < s.size()) {
-        mix(s[k]);
-        mix(s[++k]);
-      } else {
-        mix(s[k] >= 'a' && s[k] <= 'z' ? static_cast<char>(s[k] - 'a' + 'A') : s[k]);
-      }
-    }
-    byHash.emplace_back(h, i);
-  }
-  std::sort(byHash.begin(), byHash.end());
-  std::vector<bool> repeated(names.size());
-  for (std::size_t a = 0, b; a < byHash.size(); a = b) {
-    for (b = a + 1; b < byHash.size() && byHash[b].first == byHash[a].first; ++b)
-      for (std::size_t e = a; e < b && !repeated[byHash[b].second]; ++e)
-        repeated[byHash[b].second] = platform::EqualsIgnoreCase(names[byHash[e].second], names[byHash[b].second]);
-  }
-  return repeated;
-}
-
 // "クリップ_" + folder, or the first "(2)", "(3)", ... of it that no other section
 // holds; "" when the folder name cannot name a section.
 template <typename Taken>
@@ -154,15 +123,16 @@ struct Catalogue {
 Catalogue ReadCatalogue(const platform::ProfileFile& ini, const std::string& user, int u) {
   Catalogue c;
   CaselessNames& mine = c.mineNames;
+  CaselessNames listed;
   const std::vector<std::string> names = engine::AllServices(ini);
-  const std::vector<bool> repeated = Repeated(names);
   // The facts the main lists ask for too, so the answer kept for them serves here.
   const auto facts = engine::ReadServiceFacts(ini, names);
   auto logFile = [&](std::size_t i) { return facts[i * engine::kFactCount + engine::kFactLogFile].value_or(""); };
   std::vector<std::size_t> others;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    if (repeated[i]) continue;
+    if (listed.Has(name)) continue;
+    listed.Add(name);
     const auto* f = facts.data() + i * engine::kFactCount;
     if (f[engine::kFactKind].value_or("") == engine::kKindGeneral &&
         f[engine::kFactService].value_or("") == ClipPoolWord() && f[engine::kFactUser].value_or("") == user) {

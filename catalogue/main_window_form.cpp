@@ -83,13 +83,7 @@ ServiceListBox::ServiceListBox(QWidget* parent) : resources::MarkedListBox(paren
   SetMarkWords(StateMarks::Read, u"既読"_s);
   SetMarkWords(StateMarks::Unread, u"未読"_s);
   // Rows added, removed, moved or rewritten by anyone but AppendRows.
-  auto forget = [this] { known_ = false; };
-  connect(model(), &QAbstractItemModel::rowsInserted, this, forget);
-  connect(model(), &QAbstractItemModel::rowsRemoved, this, forget);
-  connect(model(), &QAbstractItemModel::rowsMoved, this, forget);
-  connect(model(), &QAbstractItemModel::dataChanged, this, forget);
-  connect(model(), &QAbstractItemModel::modelReset, this, forget);
-  connect(model(), &QAbstractItemModel::layoutChanged, this, forget);
+  WhenRowsChange([this] { known_ = false; });
 }
 
 void ServiceListBox::AppendRows(std::vector<catalogue::ServiceRow> rows) {

@@ -35,6 +35,11 @@ struct Folded {
   bool operator==(const Folded& o) const { return n == o.n && std::memcmp(b, o.b, n) == 0; }
 };
 
+// A key line with a new stored value; the key keeps the spelling it has in the file.
+std::string KeyLineAs(std::string_view line, const std::string& stored) {
+  return Trim(line.substr(0, line.find('='))) + "=" + stored;
+}
+
 // The part of a section or key name that counts: cut to 127 bytes, then trimmed.
 std::string_view NameView(std::string_view name) { return TrimView(CutView(name)); }
 
@@ -477,16 +482,19 @@ void Doc::AppendLine(std::uint32_t id) {
   Moved(sections_.back());
 }
 
-void Doc::AppendSection(std::uint32_t header) {
+Section& Doc::AppendSection(const std::string& name) {
+  if (!TrimView(LastLine()).empty()) AppendLine(NewLine(""));
+  const std::uint32_t header = NewLine("[" + name + "]");
   const auto k = static_cast<std::uint32_t>(sections_.size());
-  const Folded name(Name(header));
+  const Folded folded(Name(header));
   Section s;
   s.header = header;
-  s.hash = name.hash;
+  s.hash = folded.hash;
   s.parsed = true;
   sections_.push_back(std::move(s));
-  TableAdd(index_, name, k, [this](std::uint32_t i) { return Name(sections_[i].header); });
+  TableAdd(index_, folded, k, [this](std::uint32_t i) { return Name(sections_[i].header); });
   moved_.push_back(k);
+  return sections_.back();
 }
 
 void Doc::InsertKey(Section& s, std::uint32_t id) {
@@ -536,9 +544,7 @@ bool Doc::Erase(std::string_view section) {
 bool Doc::Rewrite(const std::string& section, const std::vector<std::pair<std::string, std::string>>& lines) {
   const bool erased = Erase(section);
   if (lines.empty()) return erased;
-  if (!TrimView(LastLine()).empty()) AppendLine(NewLine(""));
-  AppendSection(NewLine("[" + section + "]"));
-  Section& s = sections_.back();
+  Section& s = AppendSection(section);
   TableReserve(s.keys, lines.size());
   // Room to grow, as adding them one by one would leave.
   if (recs_.capacity() < recs_.size() + lines.size()) recs_.reserve(2 * (recs_.size() + lines.size()));
@@ -552,9 +558,8 @@ bool Doc::Rewrite(const std::string& section, const std::vector<std::pair<std::s
     if (const std::uint32_t* at = TableFind(s.keys, f, name)) {
       // A key given twice: the later value, under the first spelling.
       twice = true;
-      const std::string_view t = Line(*at);
-      text = Trim(t.substr(0, t.find('='))) + "=" + stored;
-      if (text != t) SetLine(s, *at, text);
+      text = KeyLineAs(Line(*at), stored);
+      if (text != Line(*at)) SetLine(s, *at, text);
       continue;
     }
     text = key;
@@ -831,17 +836,14 @@ bool ApplyWrite(Doc& doc, const std::string& sec, const std::string& k, const st
   std::string line = k + "=" + stored;
   Section* s = doc.Find(sec);
   if (!s) {
-    if (!TrimView(doc.LastLine()).empty()) doc.AppendLine(doc.NewLine(""));
-    doc.AppendSection(doc.NewLine("[" + sec + "]"));
+    doc.AppendSection(sec);
     const std::uint32_t id = doc.NewLine(line);
     doc.AppendLine(id);
     doc.Wrote(sec, k, id);
   } else if (const std::uint32_t* at = doc.FindKey(*s, k)) {
     const std::uint32_t id = *at;
-    // The key keeps the spelling it has in the file.
-    std::string_view t = doc.Line(id);
-    std::string now = Trim(t.substr(0, t.find('='))) + "=" + stored;
-    if (now == t) return false;
+    std::string now = KeyLineAs(doc.Line(id), stored);
+    if (now == doc.Line(id)) return false;
     doc.SetLine(*s, id, now);
     doc.Wrote(sec, k, id);
   } else {

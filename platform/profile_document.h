@@ -123,7 +123,9 @@ class Doc {
 
   std::string_view LastLine();
   void AppendLine(std::uint32_t id);
-  void AppendSection(std::uint32_t header);
+  // A new section of the name at the end, after a blank line unless the file
+  // ends with one.
+  Section& AppendSection(const std::string& name);
   // A new key goes after the section's last key, before any blank or comment
   // lines that end it.
   void InsertKey(Section& s, std::uint32_t id);

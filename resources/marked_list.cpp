@@ -44,16 +44,19 @@ MarkedListBox::MarkedListBox(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new MarkedRowDelegate(this));
   setResizeMode(QListView::Adjust);
   // Every layout asks for the widest row; measuring thousands of rows each time is slow.
-  auto stale = [this] { widest_ = -1; };
-  connect(model(), &QAbstractItemModel::rowsInserted, this, stale);
-  connect(model(), &QAbstractItemModel::rowsRemoved, this, stale);
-  connect(model(), &QAbstractItemModel::rowsMoved, this, stale);
-  connect(model(), &QAbstractItemModel::dataChanged, this, stale);
-  connect(model(), &QAbstractItemModel::modelReset, this, stale);
-  connect(model(), &QAbstractItemModel::layoutChanged, this, stale);
+  WhenRowsChange([this] { widest_ = -1; });
   fontColor_ = QColor(0, 0, 0);
   setFont(platform::UiFont(9));
   SetBackground(platform::WindowColor());
+}
+
+void MarkedListBox::WhenRowsChange(const std::function<void()>& f) {
+  connect(model(), &QAbstractItemModel::rowsInserted, this, f);
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, f);
+  connect(model(), &QAbstractItemModel::rowsMoved, this, f);
+  connect(model(), &QAbstractItemModel::dataChanged, this, f);
+  connect(model(), &QAbstractItemModel::modelReset, this, f);
+  connect(model(), &QAbstractItemModel::layoutChanged, this, f);
 }
 
 void MarkedListBox::SetMarkWords(StateMarks::Mark m, const QString& words) {

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QString>
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,9 @@ class MarkedListBox : public QListWidget {
   int LaidOutWidth() const;
 
  protected:
+  // Calls f whenever the model's rows are added, removed, moved or rewritten
+  // (not by the quiet changes of AddRows and SetRowMark).
+  void WhenRowsChange(const std::function<void()>& f);
   void resizeEvent(QResizeEvent* e) override;
   // A member at the keyboard never stands on a row that is not selected:
   // focus arriving on a list without a selection selects its current row,
